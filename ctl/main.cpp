@@ -1,0 +1,89 @@
+// zanthectl: Zanthe's services from the command line, for scripting and support.
+//   zanthectl [--root DIR] COMMAND [ARGUMENTS...]
+
+#include "ctl_command.h"
+
+#include "core/errors/user_error.h"
+#include "core/project/project_providers.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <map>
+
+namespace zanthe::ctl {
+
+namespace {
+
+struct Command {
+    QString summary;
+    CommandHandler handler;
+};
+
+std::map<QString, Command>& commands() {
+    static std::map<QString, Command> registry;
+    return registry;
+}
+
+void printUsage() {
+    printErr("usage: zanthectl [--root DIR] COMMAND [ARGUMENTS...]");
+    for (const auto& [name, command] : commands()) {
+        printErr(QStringLiteral("  %1  %2").arg(name, -10).arg(command.summary));
+    }
+}
+
+QCoro::Task<int> run(QStringList words) {
+    state::Container container;
+    if (words.size() >= 2 && words.front() == "--root") {
+        container.overrideProvider(project::projectContextServiceProvider,
+                                   project::ProjectContextService::withRoot(words.at(1)));
+        words = words.mid(2);
+    }
+    if (words.isEmpty() || !commands().contains(words.front())) {
+        printUsage();
+        co_return 2;
+    }
+    const Command& command = commands().at(words.front());
+    try {
+        co_return co_await command.handler(CtlInvocation{&container, words.mid(1)});
+    } catch (const std::exception& error) {
+        co_return reportFailure(error);
+    }
+}
+
+QCoro::Task<> runAndQuit(QStringList words) {
+    const int exitCode = co_await run(std::move(words));
+    QCoreApplication::exit(exitCode);
+}
+
+} // namespace
+
+CommandRegistration::CommandRegistration(const char* name, const char* summary, CommandHandler handler) {
+    commands()[QString::fromUtf8(name)] = Command{QString::fromUtf8(summary), std::move(handler)};
+}
+
+void printOut(const QString& line) {
+    std::fputs((line + '\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printErr(const QString& line) {
+    std::fputs((line + '\n').toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+int reportFailure(const std::exception& error) {
+    printErr(describeError(error));
+    return 1;
+}
+
+} // namespace zanthe::ctl
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList words = QCoreApplication::arguments().mid(1);
+    // Not awaited: the command ends the event loop with its exit code.
+    QTimer::singleShot(0, &app, [words] { zanthe::ctl::runAndQuit(words); });
+    return app.exec();
+}

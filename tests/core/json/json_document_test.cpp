@@ -1,0 +1,80 @@
+#include "core/errors/user_error.h"
+#include "core/json/json_document.h"
+#include "support/temp_installation.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using zanthe::json::Json;
+using zanthe::testing::TempInstallation;
+
+TEST(JsonDocument, ReadsEverythingThatIsNotAnObjectAsEmpty) {
+    TempInstallation inst;
+    const struct {
+        const char* content;
+        Json expected;
+    } cases[] = {
+        {"", Json::object()},
+        {"  \n\t ", Json::object()},
+        {"[1, 2]", Json::object()},
+        {"\"text\"", Json::object()},
+        {"42", Json::object()},
+        {"{}\n\n   ", Json::object()},
+        {R"({"b": 1, "a": {"z": true, "y": null}})", Json::parse(R"({"b": 1, "a": {"z": true, "y": null}})")},
+    };
+    for (const auto& c : cases) {
+        const QString path = inst.write("config/doc.json", c.content);
+        EXPECT_EQ(zanthe::json::readJsonMap(path), c.expected) << c.content;
+    }
+    EXPECT_EQ(zanthe::json::readJsonMap(inst.path("config/missing.json")), Json::object());
+}
+
+TEST(JsonDocument, InvalidJsonThrowsTheDecoderError) {
+    TempInstallation inst;
+    const QString path = inst.write("config/doc.json", "{\"a\": ");
+    EXPECT_THROW(zanthe::json::readJsonMap(path), Json::parse_error);
+}
+
+TEST(JsonDocument, WritesIndentedWithOneLineFeedKeepingKeyOrder) {
+    TempInstallation inst;
+    Json doc = Json::object();
+    doc["zeta"] = 1;
+    doc["alpha"] = Json::object({{"b", "中文"}, {"a", Json::array({1, 2})}});
+    const QString path = inst.path("config/nested/doc.json");
+    zanthe::json::writeJsonDocument(path, doc);
+    EXPECT_EQ(inst.read("config/nested/doc.json").toStdString(),
+              "{\n  \"zeta\": 1,\n  \"alpha\": {\n    \"b\": \"中文\",\n    \"a\": [\n      1,\n      2\n    ]\n  }\n}\n");
+    EXPECT_EQ(zanthe::json::readJsonMap(path), doc);
+}
+
+TEST(JsonDocument, SecretsAreReadableByTheOwnerOnly) {
+    TempInstallation inst;
+    const QString path = inst.path("config/model.json");
+    zanthe::json::writeJsonDocument(path, Json::object({{"api_key", "sk"}}), zanthe::json::Access::OwnerOnly);
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_TRUE(QFileInfo(path).permissions() & QFile::ReadOwner);
+}
+
+TEST(JsonDocument, AFailedWriteKeepsThePreviousDocument) {
+    TempInstallation inst;
+    const QString path = inst.write("config/doc.json", "{\"kept\": true}\n");
+    QFile::setPermissions(inst.path("config"), QFile::ReadOwner | QFile::ExeOwner);
+    const bool canStillWrite = QFileInfo(inst.path("config")).isWritable();  // root ignores modes
+    if (!canStillWrite) {
+        EXPECT_THROW(zanthe::json::writeJsonDocument(path, Json::object({{"kept", false}})), zanthe::FileSystemError);
+    }
+    QFile::setPermissions(inst.path("config"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!canStillWrite) {
+        EXPECT_EQ(inst.read("config/doc.json"), "{\"kept\": true}\n");
+    }
+}
+
+TEST(JsonDocument, AFileWhereTheFolderShouldBeIsAFileSystemError) {
+    TempInstallation inst;
+    inst.write("config", "not a folder");
+    EXPECT_THROW(zanthe::json::writeJsonDocument(inst.path("config/doc.json"), Json::object()), zanthe::FileSystemError);
+    EXPECT_EQ(inst.read("config"), "not a folder");
+}

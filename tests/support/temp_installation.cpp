@@ -1,0 +1,38 @@
+#include "support/temp_installation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zanthe::testing {
+
+TempInstallation::TempInstallation() {
+    root_ = dir_.filePath(QStringLiteral("安装 O'Neil \"x\" back\\slash"));
+    QDir().mkpath(root_);
+}
+
+QString TempInstallation::path(const QString& relativePath) const {
+    return QDir(root_).filePath(relativePath);
+}
+
+QString TempInstallation::write(const QString& relativePath, const QByteArray& content) const {
+    const QString file = path(relativePath);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write test file %s", qPrintable(file));
+    }
+    out.write(content);
+    return file;
+}
+
+QByteArray TempInstallation::read(const QString& relativePath) const {
+    QFile in(path(relativePath));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool TempInstallation::exists(const QString& relativePath) const {
+    return QFileInfo::exists(path(relativePath));
+}
+
+} // namespace zanthe::testing
