@@ -2,6 +2,7 @@
 
 #include "core/config/models/config_format_error.h"
 #include "core/config/models/raw_fields.h"
+#include "core/json/ordered_json_parser.h"
 #include "core/models/catalog/model_catalog.h"
 
 #include <QDir>
@@ -155,7 +156,7 @@ Json OpenClawRuntimeConfigBuilder::_readExistingConfig(const QString& path, QByt
         return Json::object();
     }
     try {
-        Json value = json::parseJson(text);
+        Json value = json::parseOrderedJson(text);  // this file may be large
         if (value.is_object()) {
             return value;
         }
