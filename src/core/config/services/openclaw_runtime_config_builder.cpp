@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSaveFile>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace zanthe::config {
 
@@ -113,10 +116,14 @@ Json providerModelEntry(const QString& id) {
     return entry;
 }
 
-void writeCopy(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(content) != content.size()) {
+// The old file may hold keys and tokens: the copy is readable by the owner only.
+void writeOwnerOnlyCopy(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+    }
+    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    if (file.write(content) != content.size() || !file.commit()) {
         throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
     }
 }
@@ -140,7 +147,7 @@ QCoro::Task<> OpenClawRuntimeConfigBuilder::writeRuntimeFiles(Json feishuRaw, Mo
     // A file the runtime may read but we cannot (JSON5 comments, a stray comma) is
     // replaced; its text is kept beside it so that nothing the user wrote is lost.
     if (!unusableContent.isEmpty()) {
-        writeCopy(unusableRuntimeConfigCopyPath(paths), unusableContent);
+        writeOwnerOnlyCopy(unusableRuntimeConfigCopyPath(paths), unusableContent);
     }
     json::writeJsonDocument(paths.openClawJson5(), merged, json::Access::OwnerOnly);
     co_return;
