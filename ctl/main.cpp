@@ -7,6 +7,7 @@
 #include "core/project/project_providers.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,9 +36,14 @@ void printUsage() {
 
 QCoro::Task<int> run(QStringList words) {
     state::Container container;
-    if (words.size() >= 2 && words.front() == "--root") {
+    if (!words.isEmpty() && words.front() == "--root") {
+        if (words.size() < 2 || words.at(1).trimmed().isEmpty()) {
+            printErr(QStringLiteral("--root 需要一个安装目录"));
+            co_return 2;
+        }
+        const QString root = QFileInfo(words.at(1)).absoluteFilePath();
         container.overrideProvider(project::projectContextServiceProvider,
-                                   project::ProjectContextService::withRoot(words.at(1)));
+                                   project::ProjectContextService::withRoot(root));
         words = words.mid(2);
     }
     if (words.isEmpty() || !commands().contains(words.front())) {

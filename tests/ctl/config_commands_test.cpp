@@ -94,3 +94,17 @@ TEST(ZanthectlConfig, PrepareSetsModesAndLinksThePlugin) {
     EXPECT_EQ(status.st_mode & 0777, 0755u);
     EXPECT_TRUE(QFileInfo(inst.path("config/state/extensions/openclaw-weixin/node_modules/openclaw")).isSymLink());
 }
+
+TEST(ZanthectlConfig, AnEmptyRootIsRefusedAndARelativeOneMadeAbsolute) {
+    QProcess process;
+    process.start(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), {"--root", "", "sync"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_FALSE(QFileInfo::exists("/config/openclaw.json"));
+
+    TempInstallation inst;
+    process.setWorkingDirectory(inst.root());
+    process.start(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), {"--root", ".", "root"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), inst.root() + "\n");
+}
