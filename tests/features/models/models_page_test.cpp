@@ -1,5 +1,7 @@
 #include "model_center_fixture.h"
 
+#include "app/router/app_router.h"
+#include "app/router/page_registry.h"
 #include "features/models/presentation/model_editor_drawer.h"
 #include "features/models/presentation/model_preview_card.h"
 #include "features/models/presentation/models_page.h"
@@ -114,6 +116,13 @@ protected:
     std::unique_ptr<QWidget> window;
     ModelsPage* page = nullptr;
 };
+
+TEST_F(ModelsPageTest, TheModelsRouteShowsThisPage) {
+    const auto factory = zanthe::app::pageFactoryFor(zanthe::app::routes::models);
+    ASSERT_TRUE(factory);
+    std::unique_ptr<QWidget> shown(factory(container));
+    EXPECT_NE(qobject_cast<ModelsPage*>(shown.get()), nullptr);
+}
 
 TEST_F(ModelsPageTest, AnEmptyRegistryShowsNothingToChooseFrom) {
     open();

@@ -227,9 +227,12 @@ void ModelEditorCard::_syncSuggestions() {
     for (const QString& suggestion : values_.suggestions) {
         auto* chip = new QPushButton(suggestion);
         chip->setObjectName(QStringLiteral("modelSuggestionChip"));
-        chip->setProperty("chip", true);
         chip->setCursor(Qt::PointingHandCursor);
+        // Pill-shaped and compact; the colours are the chip role's.
+        chip->setStyleSheet(QStringLiteral("min-width: 0px; min-height: 30px; max-height: 30px; padding: 0px 14px; "
+                                           "border-radius: 15px;"));
         theme::setSurfaceRole(chip, theme::SurfaceRole::chip);
+        theme::setTextStyle(chip, theme::TextStyle::labelLarge, theme::TextTone::pillValue);
         connect(chip, &QPushButton::clicked, this, [this, suggestion] {
             modelField_->setText(suggestion);
             modelField_->setCursorPosition(static_cast<int>(suggestion.size()));
