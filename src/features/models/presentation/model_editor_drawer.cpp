@@ -78,9 +78,10 @@ ModelEditorDrawer::ModelEditorDrawer(const ModelEditorValues& values, QWidget* p
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* padding = new QVBoxLayout(content);
-    padding->setContentsMargins(24, 20, 24, 24);
+    padding->setContentsMargins(20, 18, 20, 20);
     card_ = new ModelEditorCard(values);
     padding->addWidget(card_);
+    padding->addStretch(1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
