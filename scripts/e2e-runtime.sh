@@ -45,7 +45,9 @@ check() {  # check DESCRIPTION COMMAND...
 }
 zctl() { "$ctl" --root "$root" "$@"; }
 port_open() { (exec 3<>/dev/tcp/127.0.0.1/18789) 2>/dev/null; }
-listeners() { lsof -ti tcp:18789 -sTCP:LISTEN 2>/dev/null | while read -r pid; do ps -p "$pid" -o pid=,command=; done; }
+# pid, parent, session and command of each listener: a gateway Zanthe started runs
+# in a session of its own (session = pid); one the runtime respawned does not.
+listeners() { lsof -ti tcp:18789 -sTCP:LISTEN 2>/dev/null | while read -r pid; do ps -p "$pid" -o pid=,ppid=,sid=,command=; done; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cleanup() {
   if port_open; then zctl stop >/dev/null 2>&1; fi
@@ -83,7 +85,12 @@ if grep -q $'\x1b\[' "$root/logs/openclaw.log"; then echo "note: the runtime wri
 grep -q EPIPE "$root/logs/openclaw.log" && echo "note: EPIPE in the log"
 echo "lines about tokens, restarts and signals:"
 sed -e 's/\x1b\[[0-9;?]*[ -\/]*[@-~]//g' "$root/logs/openclaw.log" | grep -iE 'auth\.token|restart|respawn|SIGTERM|signal|exit' | head -n 10
-echo "runtime configuration keys: $(node -e 'console.log(Object.keys(require(process.argv[1])).join(", "))' "$root/config/openclaw.json")"
+node -e '
+  const config = require(process.argv[1]);
+  console.log("runtime configuration keys: " + Object.keys(config).join(", "));
+  console.log("gateway section keys: " + Object.keys(config.gateway || {}).join(", "));
+  console.log("gateway.auth keys: " + Object.keys((config.gateway || {}).auth || {}).join(", "));
+' "$root/config/openclaw.json"
 
 step "quick commands"
 zctl commands
