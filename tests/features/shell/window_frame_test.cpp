@@ -70,7 +70,7 @@ TEST(CloseConfirmation, OnlyConfirmClosesTheWindow) {
 
 TEST(WindowTitleBar, MiddleButtonFollowsTheMaximisedState) {
     Window window;
-    auto* middle = window.find<shell::_WindowActionButton>("windowMaximize");
+    auto* middle = window.find<shell::WindowActionButton>("windowMaximize");
     ASSERT_TRUE(middle);
     EXPECT_EQ(middle->toolTip(), QStringLiteral("最大化"));
     QTest::mouseClick(middle, Qt::LeftButton);
