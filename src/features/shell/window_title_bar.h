@@ -11,8 +11,8 @@ class WindowManager;
 
 namespace zanthe::shell {
 
-// One of the title bar's small rounded buttons (the private button of the title bar): a drawn icon, its tooltip, and
-// for close (danger) a red icon that turns white on a red hover background.
+// One of the title bar's small rounded buttons: a drawn icon, its tooltip, and for
+// close (danger) a red icon that turns white on a red hover background.
 class WindowActionButton : public QAbstractButton {
     Q_OBJECT
 public:
