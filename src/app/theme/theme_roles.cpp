@@ -1,5 +1,6 @@
 #include "app/theme/theme_roles.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -45,6 +46,10 @@ const char* surfaceName(SurfaceRole role) {
 } // namespace
 
 void repolish(QWidget* widget) {
+    // A widget not yet polished takes its role when it is first shown: nothing to redo.
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) {
+        return;
+    }
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

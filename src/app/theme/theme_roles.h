@@ -53,8 +53,8 @@ enum class SurfaceRole {
     surface,     // panels drawn like the content surface: surface / surfaceBorder
 };
 
-void setTextStyle(QWidget* label, TextStyle style, TextTone tone = TextTone::standard);
-void setTextTone(QWidget* label, TextTone tone);
+void setTextStyle(QWidget* widget, TextStyle style, TextTone tone = TextTone::standard);
+void setTextTone(QWidget* widget, TextTone tone);
 void setButtonVariant(QPushButton* button, ButtonVariant variant);
 void setSurfaceRole(QWidget* widget, SurfaceRole role);
 
@@ -67,6 +67,8 @@ QLabel* makeIcon(const QString& ligature, int pixelSize, TextTone tone = TextTon
                  QWidget* parent = nullptr);
 
 // Re-applies the style sheet after a role property changed on a shown widget.
+// Build pages top-down (children created with their parent) where it is easy:
+// every reparenting under the application style sheet walks the moved subtree.
 void repolish(QWidget* widget);
 
 } // namespace zanthe::theme

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/container.h"
+#include "features/shell/cached_picture.h"
 
 #include <QWidget>
 
@@ -46,6 +47,8 @@ public:
     // Shows `page` (taking it over) in place of the previous one.
     void setPage(QWidget* page);
     QWidget* page() const { return page_; }
+    // The widget pages are shown in (a page may be created there directly).
+    QWidget* pageHost() const { return pageHost_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +59,7 @@ private:
     WindowTitleBar* titleBar_;
     QWidget* pageHost_;
     QWidget* page_ = nullptr;
+    CachedPicture background_;
 };
 
 } // namespace zanthe::shell
