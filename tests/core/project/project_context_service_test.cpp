@@ -103,13 +103,13 @@ TEST(ProjectContextService, NothingPassesFallsBackToTheWorkingFolderOrItsParent)
     TempInstallation inst;
     QDir().mkpath(inst.path("x/ZanThe"));
     QDir().mkpath(inst.path("x/other"));
-    EXPECT_EQ(resolve(inst.path("bin/zanthe"), inst.path("x/ZanThe")), inst.path("x"));
-    EXPECT_EQ(resolve(inst.path("bin/zanthe"), inst.path("x/other")), inst.path("x/other"));
+    EXPECT_EQ(resolve(inst.path("d1/d2/bin/zanthe"), inst.path("x/ZanThe")), inst.path("x"));
+    EXPECT_EQ(resolve(inst.path("d1/d2/bin/zanthe"), inst.path("x/other")), inst.path("x/other"));
 }
 
 TEST(ProjectContextService, ResolvesOncePerInstance) {
     TempInstallation inst;
-    ProjectContextService service({inst.path("bin/zanthe"), inst.root()});
+    ProjectContextService service({inst.path("d1/d2/bin/zanthe"), inst.root()});
     auto first = service.resolve();
     auto second = service.resolve();
     EXPECT_EQ(zanthe::testing::await(std::move(first)).root(), inst.root());

@@ -122,7 +122,7 @@ protected:
 TEST_F(ModelsPageTest, TheModelsRouteShowsThisPage) {
     const auto factory = zanthe::app::pageFactoryFor(zanthe::app::routes::models);
     ASSERT_TRUE(factory);
-    std::unique_ptr<QWidget> shown(factory(container));
+    std::unique_ptr<QWidget> shown(factory(container, nullptr));
     EXPECT_NE(qobject_cast<ModelsPage*>(shown.get()), nullptr);
 }
 
