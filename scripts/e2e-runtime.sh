@@ -49,9 +49,18 @@ port_open() { (exec 3<>/dev/tcp/127.0.0.1/18789) 2>/dev/null; }
 # in a session of its own (session = pid); one the runtime respawned does not.
 listeners() { lsof -ti tcp:18789 -sTCP:LISTEN 2>/dev/null | while read -r pid; do ps -p "$pid" -o pid=,ppid=,sid=,command=; done; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# The runtime keeps a log of its own in /tmp/openclaw. A folder named openclaw makes
+# /tmp look like an installation root to discovery, so remove it again when this
+# run made it.
+runtime_tmp=/tmp/openclaw
+[ -e "$runtime_tmp" ] && runtime_tmp_existed=1 || runtime_tmp_existed=0
 cleanup() {
   if port_open; then zctl stop >/dev/null 2>&1; fi
   rm -rf "$work"
+  if [ "$runtime_tmp_existed" = 0 ] && [ -d "$runtime_tmp" ]; then
+    echo "note: the runtime created $runtime_tmp (its own log); removed"
+    rm -rf "$runtime_tmp"
+  fi
 }
 trap cleanup EXIT
 
