@@ -128,8 +128,19 @@ t0=$(now_ms)
 zctl stop; stop_rc=$?
 echo "stop exited with $stop_rc after $(( $(now_ms) - t0 )) ms"
 check "stop succeeded" [ "$stop_rc" -eq 0 ]
+if port_open; then
+  # stop() waits at most 6 s and never sends a stronger signal; say how long the
+  # runtime really takes to let go of the port.
+  for _ in $(seq 60); do port_open || break; sleep 0.5; done
+  echo "note: the web UI still answered when stop returned; the port closed $(( $(now_ms) - t0 )) ms after stop began"
+fi
 check "web UI no longer answers" bash -c '! (exec 3<>/dev/tcp/127.0.0.1/18789) 2>/dev/null'
-left=$(pgrep -f "$root" || true)
+# The gateway renames its process, so look for processes working in the runtime folder.
+runtime_dir="$(readlink -f "$checkout/openclaw")"
+left=""
+for proc in /proc/[0-9]*; do
+  [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$runtime_dir" ] && left="$left ${proc#/proc/}"
+done
 check "no runtime process left" [ -z "$left" ]
 zctl status
 
