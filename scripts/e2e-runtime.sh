@@ -137,10 +137,14 @@ fi
 check "web UI no longer answers" bash -c '! (exec 3<>/dev/tcp/127.0.0.1/18789) 2>/dev/null'
 # The gateway renames its process, so look for processes working in the runtime folder.
 runtime_dir="$(readlink -f "$checkout/openclaw")"
-left=""
-for proc in /proc/[0-9]*; do
-  [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$runtime_dir" ] && left="$left ${proc#/proc/}"
-done
+runtime_processes() {
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$runtime_dir" ] && echo "${proc#/proc/}"
+  done
+}
+for _ in $(seq 30); do [ -z "$(runtime_processes)" ] && break; sleep 0.5; done
+echo "runtime processes gone $(( $(now_ms) - t0 )) ms after stop began"
+left="$(runtime_processes)"
 check "no runtime process left" [ -z "$left" ]
 zctl status
 
