@@ -104,6 +104,15 @@ TEST_F(WechatPlugin, FallsBackToUpdateAndReportsAllOutputsWhenBothFail) {
     EXPECT_EQ(installFailure(), "刷新状态");
 }
 
+TEST_F(WechatPlugin, AnUpdateWithNothingToUpdateIsNoSuccess) {
+    // The real runtime's update exits 0 with this text when the plug-in was never installed.
+    installation_.setSwitches({{"plugins",
+                                {{"install", {{"exitCode", 1}, {"stdout", ""}, {"stderr", "fetch failed"}, {"createMarker", false}}},
+                                 {"update", {{"exitCode", 0}, {"stdout", "No install record for \"openclaw-weixin\"."}, {"createMarker", false}}}}}});
+    EXPECT_EQ(installFailure(), "No install record for \"openclaw-weixin\".\nfetch failed");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "update"}));
+}
+
 TEST_F(WechatPlugin, UpdateThatSucceedsIsFollowedByEnable) {
     installation_.setSwitches({{"plugins", {{"install", {{"exitCode", 1}, {"createMarker", false}}}}}});
     testing::await(service_->installPlugin());
