@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup-system.sh
 bash scripts/build.sh
+# The real portable Node and OpenClaw, fetched once into git-ignored folders.
+bash scripts/dev-install.sh
 build_dir="${ZANTHE_BUILD_DIR:-build}"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

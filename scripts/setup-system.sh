@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev nlohmann-json3-dev libqrencode-dev libgl-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
-  xvfb xauth unzip lsof procps
+  xvfb xauth unzip lsof procps xdg-utils xterm
 )
 
 missing=()
