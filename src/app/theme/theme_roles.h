@@ -1,0 +1,72 @@
+#pragma once
+
+// How widgets ask the theme for their look: by role, never by colour. Each helper
+// sets a dynamic property that the application's style sheet (buildStyleSheet)
+// turns into fonts, colours, borders and corners for the current theme.
+//
+//   auto* title = theme::makeLabel("最新日志", theme::TextStyle::titleLarge);
+//   auto* note = theme::makeLabel(text, theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+//   auto* go = theme::makeButton("启动 OpenClaw", theme::ButtonVariant::filled);
+//   auto* icon = theme::makeIcon("receipt_long", 22, theme::TextTone::iconTile);
+//   theme::setSurfaceRole(frame, theme::SurfaceRole::pill);
+
+#include "app/theme/app_text_theme.h"
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace zanthe::theme {
+
+// A text colour role; `standard` keeps the colour of the text style itself.
+enum class TextTone {
+    standard,
+    primary,      // ShellPalette::textPrimary
+    secondary,    // ShellPalette::textSecondary
+    accent,       // ShellPalette::accentText
+    pillCaption,  // ShellPalette::pillCaption
+    pillValue,    // ShellPalette::pillValue
+    toggleText,   // ShellPalette::toggleText
+    iconTile,     // ShellPalette::iconTileForeground
+    stepAccent,   // ShellPalette::stepAccent
+    brand,        // brand blue
+    teal,         // the secondary teal
+    error,        // red
+    onAction,     // white, on filled blue
+};
+
+enum class ButtonVariant { filled, outlined, text };
+
+// Backgrounds and borders of small boxes (QFrame or any widget).
+enum class SurfaceRole {
+    pill,        // captioned fact pills, status pills: pillBackground / pillBorder
+    chip,        // value chips: chipFill / chipBorder
+    statusChip,  // statusChipBackground / cardBorder
+    hint,        // hint and summary boxes: hintBackground / cardBorder
+    tinted,      // preview and hint boxes tinted with the surface at 18 %
+    iconTile,    // square icon tiles in card leads: iconTileBackground
+    hero,        // hero panels and status lines: heroBackground / heroBorder
+    toggle,      // small toggle and badge pills: toggleBackground / toggleBorder
+    surface,     // panels drawn like the content surface: surface / surfaceBorder
+};
+
+void setTextStyle(QWidget* label, TextStyle style, TextTone tone = TextTone::standard);
+void setTextTone(QWidget* label, TextTone tone);
+void setButtonVariant(QPushButton* button, ButtonVariant variant);
+void setSurfaceRole(QWidget* widget, SurfaceRole role);
+
+QLabel* makeLabel(const QString& text, TextStyle style, TextTone tone = TextTone::standard,
+                  QWidget* parent = nullptr);
+QLabel* makeLabel(const QString& text, TextStyle style, QWidget* parent);
+QPushButton* makeButton(const QString& text, ButtonVariant variant, QWidget* parent = nullptr);
+// A Material Icons glyph by its ligature name ("waving_hand", "terminal", ...).
+QLabel* makeIcon(const QString& ligature, int pixelSize, TextTone tone = TextTone::primary,
+                 QWidget* parent = nullptr);
+
+// Re-applies the style sheet after a role property changed on a shown widget.
+void repolish(QWidget* widget);
+
+} // namespace zanthe::theme

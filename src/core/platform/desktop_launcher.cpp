@@ -1,0 +1,166 @@
+#include "core/platform/desktop_launcher.h"
+
+#include "core/errors/user_error.h"
+#include "core/platform/process_runner.h"
+#include "core/platform/terminal_quoting.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace zanthe::platform {
+
+namespace {
+
+// bash scripts for the Linux terminal: the folder and the command arrive as
+// positional arguments, so no path or command is ever spliced into script text.
+// The trailing interactive shell keeps the window open once the command ends.
+constexpr auto kLinuxRunScript = "cd -- \"$1\" || exit 1; eval \"$2\"; exec bash -i";
+constexpr auto kLinuxPrefillScript =
+    "cd -- \"$1\" || exit 1; read -r -e -i \"$2\" -p \"$PWD\\$ \" line && eval \"$line\"; exec bash -i";
+
+QString findLinuxTerminal() {
+    for (const char* candidate : {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(candidate));
+        if (!found.isEmpty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+// How a terminal emulator is told which program to run in its window.
+QStringList linuxTerminalArguments(const QString& terminal, const QString& root, const char* script,
+                                   const QString& argument) {
+    const QString name = QFileInfo(terminal).fileName();
+    QStringList arguments;
+    if (name == QLatin1String("gnome-terminal")) {
+        arguments << QStringLiteral("--working-directory=") + root << QStringLiteral("--");
+    } else if (name == QLatin1String("xfce4-terminal")) {
+        arguments << QStringLiteral("-x");
+    } else {
+        arguments << QStringLiteral("-e");
+    }
+    arguments << QStringLiteral("bash") << QStringLiteral("-c") << QString::fromLatin1(script)
+              << QStringLiteral("zanthe") << root << argument;
+    return arguments;
+}
+
+void requireTerminal(const DesktopSettings& settings) {
+    if (settings.terminal.isEmpty()) {
+        throw UserError(QStringLiteral("未找到可用的终端程序，请安装一个终端模拟器（例如 xterm）。"));
+    }
+}
+
+void startDetached(const LaunchCommand& command, const QString& workingDirectory,
+                   const std::optional<QProcessEnvironment>& environment) {
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    process.setWorkingDirectory(workingDirectory);
+    if (environment) {
+        process.setProcessEnvironment(*environment);
+    }
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        throw UserError(QStringLiteral("无法启动 %1：%2").arg(command.program, process.errorString()));
+    }
+}
+
+} // namespace
+
+DesktopSystem hostDesktopSystem() {
+#ifdef Q_OS_MACOS
+    return DesktopSystem::MacOS;
+#else
+    return DesktopSystem::Linux;
+#endif
+}
+
+DesktopSettings DesktopSettings::current() {
+    DesktopSettings settings;
+    const bool mac = settings.system == DesktopSystem::MacOS;
+    settings.urlOpener = qEnvironmentVariable("ZANTHE_URL_OPENER", mac ? QStringLiteral("open")
+                                                                        : QStringLiteral("xdg-open"));
+    settings.terminal = qEnvironmentVariableIsSet("ZANTHE_TERMINAL") ? qEnvironmentVariable("ZANTHE_TERMINAL")
+                        : mac                                       ? QStringLiteral("osascript")
+                                                                    : findLinuxTerminal();
+    return settings;
+}
+
+QString macTerminalRunScript(const QString& root, const QString& commandLine) {
+    QString script;
+    script += QStringLiteral("tell application \"Terminal\"\n");
+    script += QStringLiteral("activate\n");
+    script += QStringLiteral("do script \"cd ") + appleScriptEscapedShellArg(root) + QStringLiteral("; ") +
+              appleScriptEscaped(commandLine) + QStringLiteral("\"\n");
+    script += QStringLiteral("end tell\n");
+    return script;
+}
+
+QString macTerminalPrefillScript(const QString& root, const QString& commandText) {
+    QString script;
+    script += QStringLiteral("set the clipboard to \"") + appleScriptEscaped(commandText) + QStringLiteral("\"\n");
+    script += QStringLiteral("tell application \"Terminal\"\n");
+    script += QStringLiteral("activate\n");
+    script += QStringLiteral("do script \"cd ") + appleScriptEscapedShellArg(root) + QStringLiteral("\"\n");
+    script += QStringLiteral("end tell\n");
+    script += QStringLiteral("delay 0.4\n");
+    script += QStringLiteral("tell application \"System Events\"\n");
+    script += QStringLiteral("keystroke \"v\" using command down\n");
+    script += QStringLiteral("end tell\n");
+    return script;
+}
+
+LaunchCommand urlOpenCommand(const DesktopSettings& settings, const QString& url) {
+    return {settings.urlOpener, {url}};
+}
+
+LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString& root, const QString& commandLine) {
+    if (settings.system == DesktopSystem::MacOS) {
+        return {settings.terminal, {QStringLiteral("-e"), macTerminalRunScript(root, commandLine)}};
+    }
+    return {settings.terminal, linuxTerminalArguments(settings.terminal, root, kLinuxRunScript, commandLine)};
+}
+
+LaunchCommand terminalPrefillCommand(const DesktopSettings& settings, const QString& root,
+                                     const QString& commandText) {
+    if (settings.system == DesktopSystem::MacOS) {
+        return {settings.terminal, {QStringLiteral("-e"), macTerminalPrefillScript(root, commandText)}};
+    }
+    return {settings.terminal, linuxTerminalArguments(settings.terminal, root, kLinuxPrefillScript, commandText)};
+}
+
+QCoro::Task<> openUrl(QString url) {
+    startDetached(urlOpenCommand(DesktopSettings::current(), url), QString(), std::nullopt);
+    co_return;
+}
+
+QCoro::Task<> openTerminalRunning(QString root, QString commandLine, QProcessEnvironment environment) {
+    const DesktopSettings settings = DesktopSettings::current();
+    requireTerminal(settings);
+    startDetached(terminalRunCommand(settings, root, commandLine), root, environment);
+    co_return;
+}
+
+QCoro::Task<> openTerminalPrefilled(QString root, QString commandText) {
+    const DesktopSettings settings = DesktopSettings::current();
+    requireTerminal(settings);
+    const LaunchCommand command = terminalPrefillCommand(settings, root, commandText);
+    if (settings.system != DesktopSystem::MacOS) {
+        startDetached(command, root, std::nullopt);
+        co_return;
+    }
+    ProcessOptions options;
+    options.workingDirectory = root;
+    const ProcessResult result = co_await runProcess(command.program, command.arguments, options);
+    if (!result.started) {
+        throw UserError(QStringLiteral("无法启动 %1：%2").arg(command.program, result.errorText));
+    }
+    if (result.exitCode != 0) {
+        const QString error = result.stderrText().trimmed();
+        throw UserError(error.isEmpty() ? result.stdoutText().trimmed() : error);
+    }
+}
+
+} // namespace zanthe::platform

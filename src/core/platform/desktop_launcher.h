@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+// Desktop actions that differ between systems: opening an address in the browser,
+// and opening a terminal window at a folder, either running a command line or with
+// a command line typed in for the user to review. macOS uses `open` and `osascript`
+// driving Terminal; Linux uses `xdg-open` and a terminal emulator found on the
+// search path, with bash at the prompt. The text each form builds comes from pure
+// functions below.
+namespace zanthe::platform {
+
+enum class DesktopSystem { MacOS, Linux };
+
+// The system this build runs on.
+DesktopSystem hostDesktopSystem();
+
+// A program and its arguments, started without a shell.
+struct LaunchCommand {
+    QString program;
+    QStringList arguments;
+    bool operator==(const LaunchCommand&) const = default;
+};
+
+// The programs the desktop actions start. The environment variables
+// ZANTHE_URL_OPENER and ZANTHE_TERMINAL replace the defaults, so that tests and
+// scripts record the calls instead of opening windows.
+struct DesktopSettings {
+    DesktopSystem system = hostDesktopSystem();
+    // `open` on macOS, `xdg-open` on Linux.
+    QString urlOpener;
+    // `osascript` on macOS; on Linux the first terminal emulator found, or empty.
+    QString terminal;
+
+    static DesktopSettings current();
+};
+
+// AppleScript that opens a Terminal window, enters `root` and runs `commandLine`
+// (already quoted for the shell) at once.
+QString macTerminalRunScript(const QString& root, const QString& commandLine);
+
+// AppleScript that puts `commandText` on the clipboard, opens a Terminal window in
+// `root` and pastes the text without pressing Return.
+QString macTerminalPrefillScript(const QString& root, const QString& commandText);
+
+LaunchCommand urlOpenCommand(const DesktopSettings& settings, const QString& url);
+LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString& root, const QString& commandLine);
+LaunchCommand terminalPrefillCommand(const DesktopSettings& settings, const QString& root,
+                                     const QString& commandText);
+
+// Starts the URL opener and completes once it has started (not waiting for it).
+// Throws UserError when it cannot be started.
+QCoro::Task<> openUrl(QString url);
+
+// Opens a terminal at `root` that runs `commandLine`, detached from the
+// application, with `environment`. Throws UserError when it cannot be started.
+QCoro::Task<> openTerminalRunning(QString root, QString commandLine, QProcessEnvironment environment);
+
+// Opens a terminal at `root` with `commandText` typed in but not run. On macOS it
+// waits for osascript and fails with its output when it exits non-zero; on Linux
+// the terminal is started detached.
+QCoro::Task<> openTerminalPrefilled(QString root, QString commandText);
+
+} // namespace zanthe::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/runtime/models/runtime_status.h"
+#include "core/state/cell.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+namespace zanthe::state {
+class Container;
+}
+
+namespace zanthe::runtime {
+
+// Holds the current runtime observation and runs the runtime actions. Pages watch
+// `status()` (connect to its `changed`) and `runtimePendingActionProvider`, and call
+// the operations; a failing operation leaves the error in `status()` and throws it.
+class RuntimeStatusNotifier : public QObject {
+    Q_OBJECT
+public:
+    // Starts the first observation at once.
+    explicit RuntimeStatusNotifier(state::Container& container);
+
+    // Loading, data or error; keeps the last data while an action runs.
+    state::AsyncCell<RuntimeStatus>& status() { return status_; }
+    // The last observation, or the placeholder before the first one.
+    RuntimeStatus current() const { return status_.value().value_or(RuntimeStatus::placeholder()); }
+
+    // Observes again without a loading state; a failure is thrown and the state
+    // stays as it was.
+    QCoro::Task<> refresh();
+    // Starts the runtime and opens the web UI when it answers.
+    QCoro::Task<> start();
+    QCoro::Task<> stop();
+    // Restarts the runtime and opens the web UI when it answers.
+    QCoro::Task<> restart();
+    // Opens the web UI, then refreshes.
+    QCoro::Task<> openWebUi();
+
+private:
+    enum class Action { Start, Stop, Restart };
+    QCoro::Task<> _runAction(Action action);
+    QCoro::Task<> _build();
+
+    QPointer<state::Container> container_;
+    state::AsyncCell<RuntimeStatus> status_;
+};
+
+} // namespace zanthe::runtime

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/runtime/models/runtime_status.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace zanthe::runtime {
+
+// Starts, stops, restarts and observes the OpenClaw gateway, and opens its web UI.
+// Pages reach it through RuntimeStatusNotifier.
+class RuntimeController {
+public:
+    virtual ~RuntimeController() = default;
+
+    // Never fails for a missing runtime; only for unexpected file system errors.
+    virtual QCoro::Task<RuntimeStatus> readStatus() = 0;
+    // Creates logs/ and config/ and regenerates config/openclaw.json.
+    virtual QCoro::Task<> initializeRuntime() = 0;
+    // Completes when the web UI answers; throws UserError otherwise.
+    virtual QCoro::Task<> start() = 0;
+    // Completes when the web UI no longer answers or the waits have run out.
+    virtual QCoro::Task<> stop() = 0;
+    virtual QCoro::Task<> restart() = 0;
+    // Completes once the browser opener has started.
+    virtual QCoro::Task<> openWebUi() = 0;
+};
+
+} // namespace zanthe::runtime

@@ -1,0 +1,141 @@
+#include "core/runtime/services/runtime_process_environment.h"
+
+#include "core/errors/user_error.h"
+#include "core/json/json_document.h"
+#include "core/platform/process_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <set>
+
+namespace zanthe::runtime {
+
+namespace {
+
+QCoro::Task<platform::ProcessResult> runTool(QString program, QStringList arguments) {
+    platform::ProcessResult result = co_await platform::runProcess(program, arguments);
+    if (!result.started) {
+        throw UserError(QStringLiteral("无法运行 %1：%2").arg(program, result.errorText));
+    }
+    co_return result;
+}
+
+} // namespace
+
+QString resolvePathEnvironmentKey(const QProcessEnvironment& environment) {
+    if (environment.contains(QStringLiteral("PATH"))) {
+        return QStringLiteral("PATH");
+    }
+    if (environment.contains(QStringLiteral("Path"))) {
+        return QStringLiteral("Path");
+    }
+    return QStringLiteral("PATH");
+}
+
+void prependPortableNodePaths(QProcessEnvironment& environment, const project::ProjectPaths& paths) {
+    const std::optional<QString> node = paths.nodeExecutable();
+    if (!node) {
+        return;
+    }
+    const QString key = resolvePathEnvironmentKey(environment);
+    const QString current = environment.value(key).trimmed();
+
+    QStringList entries;
+    for (const QString& folder : {QFileInfo(*node).path(), paths.join({"node_mac", "lib", "node_modules", "npm", "bin"})}) {
+        if (QFileInfo(folder).isDir()) {
+            entries << folder;
+        }
+    }
+    if (!current.isEmpty()) {
+        for (const QString& entry : current.split(QLatin1Char(':'))) {
+            if (!entry.trimmed().isEmpty()) {
+                entries << entry.trimmed();
+            }
+        }
+    }
+    if (entries.isEmpty()) {
+        return;
+    }
+
+    QStringList unique;
+    std::set<QString> seen;
+    for (const QString& entry : entries) {
+        if (seen.insert(QDir::cleanPath(entry)).second) {
+            unique << entry;
+        }
+    }
+    environment.insert(key, unique.join(QLatin1Char(':')));
+}
+
+QProcessEnvironment runtimeProcessEnvironment(const project::ProjectPaths& paths, QProcessEnvironment inherited) {
+    inherited.insert(QStringLiteral("OPENCLAW_HOME"), paths.root());
+    inherited.insert(QStringLiteral("OPENCLAW_STATE_DIR"), paths.stateDir());
+    inherited.insert(QStringLiteral("OPENCLAW_CONFIG_PATH"), paths.openClawJson5());
+    prependPortableNodePaths(inherited, paths);
+    return inherited;
+}
+
+QCoro::Task<QProcessEnvironment> buildRuntimeProcessEnvironment(project::ProjectPaths paths) {
+    co_return runtimeProcessEnvironment(paths, QProcessEnvironment::systemEnvironment());
+}
+
+QCoro::Task<QString> readOpenClawVersion(QString packageJsonPath) {
+    if (!QFileInfo(packageJsonPath).isFile()) {
+        co_return QString();
+    }
+    try {
+        QFile file(packageJsonPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            co_return QString();
+        }
+        const json::Json document = json::parseJson(file.readAll());
+        if (!document.is_object() || !document.contains("version") || document["version"].is_null()) {
+            co_return QString();
+        }
+        co_return json::toQString(document["version"]).trimmed();
+    } catch (const std::exception&) {
+        co_return QString();
+    }
+}
+
+bool isOpenClawRuntimeCommand(const QString& command) {
+    const QString trimmed = command.trimmed();
+    if (trimmed.isEmpty()) {
+        return false;
+    }
+    // A gateway started by the runtime itself renames its process, so `ps` shows
+    // neither the entry script nor the Node path.
+    const QString firstWord = trimmed.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    return trimmed.contains(QLatin1String("openclaw.mjs")) || trimmed.contains(QLatin1String("node_mac/bin/node")) ||
+           trimmed.contains(QLatin1String("node_mac\\bin\\node")) || firstWord == QLatin1String("openclaw-gateway");
+}
+
+QCoro::Task<bool> isOpenClawRuntimePid(QString pid, PortStopTools tools) {
+    QStringList arguments;
+    arguments << QStringLiteral("-p") << pid << QStringLiteral("-o") << QStringLiteral("command=");
+    const platform::ProcessResult result = co_await runTool(tools.ps, arguments);
+    co_return result.exitCode == 0 && isOpenClawRuntimeCommand(result.stdoutText());
+}
+
+QCoro::Task<> stopMacRuntimeByPort(PortStopTools tools) {
+    QStringList lsofArguments;
+    lsofArguments << QStringLiteral("-ti") << QStringLiteral("tcp:%1").arg(kRuntimeGatewayPort);
+    const platform::ProcessResult listeners = co_await runTool(tools.lsof, lsofArguments);
+    const QStringList lines = listeners.stdoutText().split(QRegularExpression(QStringLiteral("\r?\n")));
+    for (const QString& line : lines) {
+        const QString pid = line.trimmed();
+        if (pid.isEmpty()) {
+            continue;
+        }
+        if (co_await isOpenClawRuntimePid(pid, tools)) {
+            QStringList killArguments;
+            killArguments << QStringLiteral("-TERM") << pid;
+            co_await runTool(tools.kill, killArguments);
+        }
+    }
+}
+
+} // namespace zanthe::runtime

@@ -1,0 +1,123 @@
+#include "core/runtime/services/runtime_web_ui.h"
+
+#include "core/async/signal_wait.h"
+#include "core/errors/user_error.h"
+#include "core/platform/desktop_launcher.h"
+#include "core/runtime/services/runtime_process_environment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+namespace zanthe::runtime {
+
+namespace {
+
+const QString kGenericStartupFailure = QStringLiteral("启动失败，请检查 OpenClaw 配置和运行环境。");
+constexpr int kSummaryLines = 6;
+
+// Terminal control sequences (colours and the like): CSI and OSC forms.
+QString withoutTerminalEscapes(QString line) {
+    static const QRegularExpression escapes(
+        QStringLiteral("\\x1B\\[[0-?]*[ -/]*[@-~]|\\x1B\\][^\\x07\\x1B]*(?:\\x07|\\x1B\\\\)|\\x1B[@-Z\\\\-_]"));
+    return line.remove(escapes);
+}
+
+QCoro::Task<> sleep(std::chrono::milliseconds duration) {
+    co_await QCoro::sleepFor(duration);
+}
+
+} // namespace
+
+QCoro::Task<bool> isRuntimeWebUiReady(std::chrono::milliseconds timeout) {
+    QTcpSocket socket;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &socket, &QTcpSocket::abort);
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), kRuntimeGatewayPort);
+    deadline.start(timeout);
+    // QCoro's connect awaiter misses a refused connection: watch the state instead.
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState) {
+        co_await async::nextSignal(&socket, &QTcpSocket::stateChanged);
+    }
+    const bool connected = socket.state() == QAbstractSocket::ConnectedState;
+    socket.abort();
+    co_return connected;
+}
+
+std::optional<int> tryReadRuntimeExitCode(const RuntimeChildProcess& child) {
+    return child.exitCode();
+}
+
+QCoro::Task<> waitForRuntimeWebUiReadyOrFail(QString logPath, std::shared_ptr<RuntimeChildProcess> child,
+                                             RuntimeWaitSettings settings) {
+    QElapsedTimer clock;
+    clock.start();
+    while (std::chrono::milliseconds(clock.elapsed()) < settings.startupLimit) {
+        if (co_await isRuntimeWebUiReady(settings.probeTimeout)) {
+            co_return;
+        }
+        if (child && tryReadRuntimeExitCode(*child)) {
+            break;
+        }
+        co_await sleep(settings.startupPoll);
+    }
+    throw UserError(buildRuntimeStartupFailureMessage(logPath));
+}
+
+QCoro::Task<> waitForRuntimeWebUiStopped(std::chrono::milliseconds timeout, RuntimeWaitSettings settings) {
+    QElapsedTimer clock;
+    clock.start();
+    while (std::chrono::milliseconds(clock.elapsed()) < timeout) {
+        if (!co_await isRuntimeWebUiReady(settings.probeTimeout)) {
+            co_return;
+        }
+        co_await sleep(settings.stopPoll);
+    }
+}
+
+QString buildRuntimeStartupFailureMessage(const QString& logPath) {
+    QFile file(logPath);
+    if (!QFileInfo(logPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return kGenericStartupFailure;
+    }
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+
+    QStringList lastLines;
+    for (auto line = lines.crbegin(); line != lines.crend() && lastLines.size() < kSummaryLines; ++line) {
+        const QString clean = withoutTerminalEscapes(*line);
+        if (!clean.trimmed().isEmpty()) {
+            lastLines.prepend(clean);
+        }
+    }
+    const QString summary = lastLines.join(QLatin1Char('\n')).trimmed();
+    if (summary.isEmpty()) {
+        return kGenericStartupFailure;
+    }
+
+    static const QRegularExpression secretError(QStringLiteral("SecretRefResolutionError: (.+)"));
+    const QLatin1String gatewayFailure("Gateway failed to start:");
+    for (auto line = lastLines.crbegin(); line != lastLines.crend(); ++line) {
+        if (const QRegularExpressionMatch match = secretError.match(*line); match.hasMatch()) {
+            return QStringLiteral("启动失败：") + match.captured(1);
+        }
+        if (const qsizetype at = line->lastIndexOf(gatewayFailure); at >= 0) {
+            return QStringLiteral("启动失败：") + line->mid(at + gatewayFailure.size()).trimmed();
+        }
+    }
+    return QStringLiteral("启动失败：\n") + summary;
+}
+
+QCoro::Task<> openRuntimeWebUi() {
+    co_await platform::openUrl(QString::fromLatin1(kRuntimeWebUiUrl));
+}
+
+} // namespace zanthe::runtime
