@@ -2,6 +2,7 @@
 #include "features/workspace/domain/quick_model_summary.h"
 #include "features/workspace/domain/workspace_status_item.h"
 
+#include "core/errors/user_error.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,15 @@ using namespace zanthe::workspace;
 
 namespace {
 
-RuntimeFacts facts(bool node, bool installed, bool running, bool webUi, const char* message = "",
-                   const char* version = "2026.4.20") {
-    return RuntimeFacts{installed, running, webUi, QString::fromUtf8(message), QString::fromUtf8(version), node};
+zanthe::runtime::RuntimeStatus facts(bool node, bool installed, bool running, bool webUi, const char* message = "",
+                                     const char* version = "2026.4.20") {
+    return zanthe::runtime::RuntimeStatus{
+        installed, running, webUi, QString::fromUtf8(message), QString::fromUtf8(version), node, std::nullopt};
 }
 
 struct CardCase {
     const char* name;
-    RuntimeFacts status;
+    zanthe::runtime::RuntimeStatus status;
     std::optional<QString> pending;
     bool loading;
     const char* title;
@@ -82,6 +84,12 @@ TEST(RuntimeNoteTest, NoticesPerAction) {
     EXPECT_EQ(runtimeActionNotice("stop"), QStringLiteral("已提交停止"));
     EXPECT_EQ(runtimeActionNotice("restart"), QStringLiteral("已提交重启"));
     EXPECT_EQ(runtimeActionNotice("other"), QStringLiteral("操作已执行"));
+}
+
+TEST(RuntimeNoteTest, ActionErrorsShowTheUsersMessageTrimmedOrTheDescription) {
+    EXPECT_EQ(formatRuntimeActionError(zanthe::UserError(QStringLiteral("  未设置模型，请先设置一个模型。\n"))),
+              QStringLiteral("未设置模型，请先设置一个模型。"));
+    EXPECT_EQ(formatRuntimeActionError(std::runtime_error("boom")), QStringLiteral("boom"));
 }
 
 TEST(QuickModelSummaryTest, NoModelsMeansNothingToShowOrSwitch) {

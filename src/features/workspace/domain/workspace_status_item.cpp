@@ -1,8 +1,10 @@
 #include "features/workspace/domain/workspace_status_item.h"
 
+#include "core/errors/user_error.h"
+
 namespace zanthe::workspace {
 
-static QString runtimeTitle(const RuntimeFacts& status) {
+static QString runtimeTitle(const runtime::RuntimeStatus& status) {
     if (!status.nodeAvailable || !status.installed) {
         return QStringLiteral("未就绪");
     }
@@ -15,7 +17,7 @@ static QString runtimeTitle(const RuntimeFacts& status) {
     return QStringLiteral("运行中");
 }
 
-static QString primaryLabel(const RuntimeFacts& status, const std::optional<QString>& pendingAction) {
+static QString primaryLabel(const runtime::RuntimeStatus& status, const std::optional<QString>& pendingAction) {
     if (pendingAction == QStringLiteral("start")) {
         return QStringLiteral("启动中");
     }
@@ -28,7 +30,7 @@ static QString primaryLabel(const RuntimeFacts& status, const std::optional<QStr
     return status.running ? QStringLiteral("停止") : QStringLiteral("启动");
 }
 
-QString runtimeNote(const RuntimeFacts& status) {
+QString runtimeNote(const runtime::RuntimeStatus& status) {
     const QString versionLine =
         QStringLiteral("当前版本：") + (status.version.isEmpty() ? QStringLiteral("未安装") : status.version);
     if (status.webUiReady) {
@@ -48,7 +50,7 @@ QString runtimeNoteHtml(const QString& note, const QString& accentColor) {
         + plain(note.mid(at + kWebUiAddress.size()));
 }
 
-WorkspaceStatusItem buildWorkspaceStatusItem(const RuntimeFacts& status, const std::optional<QString>& pendingAction,
+WorkspaceStatusItem buildWorkspaceStatusItem(const runtime::RuntimeStatus& status, const std::optional<QString>& pendingAction,
                                              bool loading) {
     const bool busy = loading || pendingAction.has_value();
     WorkspaceStatusItem item;
@@ -82,6 +84,16 @@ QString runtimeActionNotice(const QString& action) {
         return QStringLiteral("已提交重启");
     }
     return QStringLiteral("操作已执行");
+}
+
+QString formatRuntimeActionError(const std::exception& error) {
+    if (const auto* userError = dynamic_cast<const UserError*>(&error)) {
+        const QString message = userError->message().trimmed();
+        if (!message.isEmpty()) {
+            return message;
+        }
+    }
+    return describeError(error);
 }
 
 } // namespace zanthe::workspace
