@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/config/services/config_repository.h"
+#include "core/config/services/openclaw_runtime_config_builder.h"
+#include "core/project/project_context_service.h"
+
+#include <memory>
+
+namespace zanthe::config {
+
+// ConfigRepository over the JSON documents of the installation. Keeps nothing in
+// memory: every load reads the disk, every save writes it.
+class FileConfigRepository : public ConfigRepository {
+public:
+    explicit FileConfigRepository(std::shared_ptr<project::ProjectContextService> projectContext,
+                                  OpenClawRuntimeConfigBuilder builder = {});
+
+    QCoro::Task<AppConfigSnapshot> loadSnapshot() override;
+    QCoro::Task<ModelConfig> loadModelConfig() override;
+    QCoro::Task<> saveModelConfig(ModelConfig config) override;
+    QCoro::Task<TelegramConfig> loadTelegramConfig() override;
+    QCoro::Task<> saveTelegramConfig(TelegramConfig config) override;
+    QCoro::Task<WeixinConfig> loadWeixinConfig() override;
+    QCoro::Task<> saveWeixinConfig(WeixinConfig config) override;
+    QCoro::Task<> syncRuntimeFiles() override;
+
+    // A document as an object (missing or blank: empty); text that is not JSON
+    // throws ConfigFormatError naming the file.
+    static json::Json _readJsonMap(const QString& path);
+    static void _writeJsonMap(const QString& path, const json::Json& map, json::Access access);
+    QCoro::Task<> _rewriteRuntimeFiles(project::ProjectPaths paths) const;
+
+private:
+    using DocumentPath = QString (project::ProjectPaths::*)() const;
+    QCoro::Task<> _save(DocumentPath document, json::Json map, json::Access access);
+
+    std::shared_ptr<project::ProjectContextService> projectContext_;
+    OpenClawRuntimeConfigBuilder builder_;
+};
+
+} // namespace zanthe::config
