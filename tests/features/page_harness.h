@@ -4,6 +4,8 @@
 // it, and a runtime controller that answers as the test says.
 
 #include "core/async/signal_wait.h"
+#include "core/channels/providers/wechat_plugin_providers.h"
+#include "core/config/providers/config_providers.h"
 #include "core/errors/user_error.h"
 #include "core/json/json_document.h"
 #include "core/project/project_providers.h"
@@ -96,6 +98,14 @@ struct PageHarness {
                                    project::ProjectContextService::withRoot(installation.root()));
         container.overrideProvider(runtime::runtimeControllerProvider,
                                    std::static_pointer_cast<runtime::RuntimeController>(controller));
+    }
+
+    // Whether the runtime status, the configuration snapshot and the WeChat status
+    // have their first values.
+    bool loaded() {
+        return !container.instance(runtime::runtimeStatusProvider)->status().isLoading()
+            && !container.watch(config::configSnapshotProvider).isLoading()
+            && !container.watch(channels::wechatPluginStatusProvider).isLoading();
     }
 
     void writeConfig(const QString& name, const char* json) const {
