@@ -1,0 +1,48 @@
+#include "core/runtime/services/plugin_host_links.h"
+
+#include "core/errors/user_error.h"
+#include "core/platform/process_runner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zanthe::runtime {
+
+QCoro::Task<> ensurePortablePluginHostLinks(project::ProjectPaths paths) {
+    co_await PluginHostLinks::_ensureWeixinPluginHostLink(std::move(paths));
+}
+
+QCoro::Task<> PluginHostLinks::_ensureWeixinPluginHostLink(project::ProjectPaths paths) {
+    // Absolute, so that neither the link nor its target depends on the working folder.
+    const project::ProjectPaths absolute(QFileInfo(paths.root()).absoluteFilePath());
+    const QString pluginDir = absolute.join({"config", "state", "extensions", "openclaw-weixin"});
+    if (!QFileInfo(pluginDir).isDir() || !QFileInfo(absolute.openClawDir()).isDir()) {
+        co_return;
+    }
+    const QString modulesDir = QDir(pluginDir).filePath(QStringLiteral("node_modules"));
+    if (!QDir().mkpath(modulesDir)) {
+        throw FileSystemError(QStringLiteral("无法创建文件夹 %1").arg(modulesDir));
+    }
+    const QString linkPath = QDir(modulesDir).filePath(QStringLiteral("openclaw"));
+    if (QFileInfo::exists(linkPath)) {  // follows links: a dangling one is not "there"
+        co_return;
+    }
+
+    QStringList arguments;
+    arguments << QStringLiteral("-s") << absolute.openClawDir() << linkPath;
+    platform::ProcessOptions options;
+    options.workingDirectory = absolute.root();
+    const platform::ProcessResult result = co_await platform::runProcess(QStringLiteral("ln"), arguments, options);
+    if (result.succeeded() || QFileInfo(linkPath).isSymLink()) {
+        co_return;
+    }
+    QStringList output;
+    for (const QString& text : {result.stderrText().trimmed(), result.stdoutText().trimmed(), result.errorText.trimmed()}) {
+        if (!text.isEmpty()) {
+            output << text;
+        }
+    }
+    throw UserError(output.isEmpty() ? QStringLiteral("plugin host link creation failed") : output.join('\n'));
+}
+
+} // namespace zanthe::runtime

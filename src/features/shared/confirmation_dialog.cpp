@@ -1,0 +1,186 @@
+#include "features/shared/confirmation_dialog.h"
+
+#include "app/theme/app_theme.h"
+#include "app/theme/theme_roles.h"
+#include "core/async/signal_wait.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zanthe::shared {
+
+namespace {
+
+constexpr int kPanelWidth = 560;
+
+// The panel: the dialog look's background, corner radius 18.
+class DialogPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& theme = theme::AppTheme::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(theme.palette.surfaceBorder, 1));
+        painter.setBrush(theme.dialog.background);
+        const qreal radius = theme.dialog.radius;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+};
+
+// An exclamation mark on an orange circle.
+class WarningBadge : public QWidget {
+public:
+    explicit WarningBadge(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(36, 36); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme::AppColors::warningOrange);
+        painter.drawEllipse(rect());
+        painter.setPen(Qt::white);
+        painter.setFont(theme::iconFont(22));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("priority_high"));
+    }
+};
+
+} // namespace
+
+ConfirmationDialog::ConfirmationDialog(const QString& message, ConfirmAction confirmAction, QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr), confirmAction_(std::move(confirmAction)) {
+    setObjectName(QStringLiteral("confirmationDialog"));
+    // A layer inside the window rather than a window of its own: the barrier dims
+    // the window itself and a click on it is seen here.
+    setWindowFlags(Qt::Widget);
+    if (!confirmAction_) {
+        confirmAction_ = [](ConfirmationDialog& dialog) { dialog.finishWith(true); };
+    }
+
+    panel_ = new DialogPanel(this);
+    panel_->setObjectName(QStringLiteral("confirmationPanel"));
+    panel_->setFixedWidth(kPanelWidth);
+    auto* column = new QVBoxLayout(panel_);
+    column->setContentsMargins(24, 20, 20, 22);
+    column->setSpacing(18);
+
+    auto* header = new QHBoxLayout;
+    auto* title = theme::makeLabel(QStringLiteral("提示"), theme::TextStyle::headlineSmall);
+    title->setObjectName(QStringLiteral("confirmationTitle"));
+    auto* close = theme::makeButton(QStringLiteral("close"), theme::ButtonVariant::text);
+    close->setObjectName(QStringLiteral("confirmationClose"));
+    close->setFont(theme::iconFont(20));
+    close->setStyleSheet(QStringLiteral("min-width: 32px; min-height: 32px; padding: 0px; font-family: \"%1\"; font-size: 20px;")
+                             .arg(QString::fromLatin1(theme::kIconFamily)));
+    close->setToolTip(QStringLiteral("关闭"));
+    header->addWidget(title);
+    header->addStretch(1);
+    header->addWidget(close);
+    column->addLayout(header);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(14);
+    body->addWidget(new WarningBadge, 0, Qt::AlignTop);
+    auto* text = theme::makeLabel(message, theme::TextStyle::bodyLarge);
+    text->setObjectName(QStringLiteral("confirmationMessage"));
+    text->setWordWrap(true);
+    text->setMinimumHeight(36);
+    body->addWidget(text, 1);
+    column->addLayout(body);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    auto* cancel = theme::makeButton(QStringLiteral("取消"), theme::ButtonVariant::outlined);
+    cancel->setObjectName(QStringLiteral("confirmationCancel"));
+    auto* confirm = theme::makeButton(QStringLiteral("确认"), theme::ButtonVariant::filled);
+    confirm->setObjectName(QStringLiteral("confirmationConfirm"));
+    confirm->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+
+    connect(close, &QPushButton::clicked, this, [this] { finishWith(false); });
+    connect(cancel, &QPushButton::clicked, this, [this] { finishWith(false); });
+    connect(confirm, &QPushButton::clicked, this, [this] { confirmAction_(*this); });
+
+    if (QWidget* window = parentWidget()) {
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+    }
+}
+
+QCoro::Task<std::optional<bool>> ConfirmationDialog::ask(QWidget* parent, QString message, ConfirmAction confirmAction) {
+    QPointer<ConfirmationDialog> dialog(new ConfirmationDialog(message, std::move(confirmAction), parent));
+    dialog->open();
+    dialog->raise();
+    while (dialog && dialog->isVisible()) {
+        co_await async::nextSignal(dialog.data(), &QDialog::finished);
+    }
+    if (!dialog) {
+        co_return std::nullopt;
+    }
+    const std::optional<bool> answer = dialog->answer();
+    dialog->deleteLater();
+    co_return answer;
+}
+
+void ConfirmationDialog::finishWith(std::optional<bool> answer) {
+    answer_ = answer;
+    done(answer == true ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void ConfirmationDialog::reject() {
+    // Esc answers like "取消".
+    finishWith(false);
+}
+
+bool ConfirmationDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ConfirmationDialog::mousePressEvent(QMouseEvent* event) {
+    if (!panel_->geometry().contains(event->position().toPoint())) {
+        finishWith(std::nullopt);
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void ConfirmationDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    _placePanel();
+}
+
+void ConfirmationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // QDialog places itself on show; the barrier always covers the whole window.
+    if (parentWidget()) {
+        setGeometry(parentWidget()->rect());
+    }
+    _placePanel();
+}
+
+void ConfirmationDialog::_placePanel() {
+    panel_->adjustSize();
+    panel_->move((width() - panel_->width()) / 2, (height() - panel_->height()) / 2);
+}
+
+void ConfirmationDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+} // namespace zanthe::shared

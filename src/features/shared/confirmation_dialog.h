@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QPushButton;
+
+namespace zanthe::shared {
+
+// The one yes/no question asked before a destructive or disruptive action. It is
+// laid over the whole window (a dimmed barrier with a 560-pixel panel): the title
+// "提示" with a close cross, a warning badge with the message, and the buttons
+// "取消" (outlined) and "确认" (filled).
+//
+// Answers: "取消", the cross or Esc → false; "确认" → whatever the confirm action
+// does (by default: close with true); a click on the barrier outside the panel →
+// none. Callers act only on true:
+//
+//   QPointer<MyPage> self(this);
+//   if (co_await shared::ConfirmationDialog::ask(this, "确认删除这个模型吗？") != true || !self) co_return;
+//
+// Object names: "confirmationDialog", "confirmationPanel", "confirmationMessage",
+// "confirmationCancel", "confirmationConfirm", "confirmationClose".
+class ConfirmationDialog : public QDialog {
+    Q_OBJECT
+public:
+    using ConfirmAction = std::function<void(ConfirmationDialog&)>;
+
+    // `parent` is any widget of the window the dialog covers.
+    ConfirmationDialog(const QString& message, ConfirmAction confirmAction, QWidget* parent);
+
+    // Shows the dialog over `parent`'s window and waits for the answer. A dialog
+    // whose window goes away answers none.
+    static QCoro::Task<std::optional<bool>> ask(QWidget* parent, QString message, ConfirmAction confirmAction = {});
+
+    // Closes the dialog with this answer.
+    void finishWith(std::optional<bool> answer);
+    std::optional<bool> answer() const { return answer_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void _placePanel();
+
+    QWidget* panel_;
+    ConfirmAction confirmAction_;
+    std::optional<bool> answer_;
+};
+
+} // namespace zanthe::shared

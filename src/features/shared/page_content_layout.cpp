@@ -1,0 +1,108 @@
+#include "features/shared/page_content_layout.h"
+
+#include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zanthe::shared {
+
+namespace {
+
+// Lays out one item at most `maxWidth` wide, at the top centre of its rectangle.
+class CentredColumnLayout : public QLayout {
+public:
+    CentredColumnLayout(QWidget* parent, std::optional<int> maxWidth) : QLayout(parent), maxWidth_(maxWidth) {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~CentredColumnLayout() override { delete item_; }
+
+    void addItem(QLayoutItem* item) override {
+        delete item_;
+        item_ = item;
+    }
+    int count() const override { return item_ ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? item_ : nullptr; }
+    QLayoutItem* takeAt(int index) override {
+        if (index != 0 || !item_) {
+            return nullptr;
+        }
+        QLayoutItem* taken = item_;
+        item_ = nullptr;
+        return taken;
+    }
+
+    QSize sizeHint() const override { return item_ ? _bounded(item_->sizeHint()) : QSize(); }
+    QSize minimumSize() const override { return item_ ? _bounded(item_->minimumSize()) : QSize(); }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+    bool hasHeightForWidth() const override { return item_ && item_->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return item_->heightForWidth(_columnWidth(width)); }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (!item_) {
+            return;
+        }
+        const int width = _columnWidth(rect.width());
+        const int x = rect.x() + (rect.width() - width) / 2;
+        item_->setGeometry(QRect(x, rect.y(), width, rect.height()));
+    }
+
+private:
+    int _columnWidth(int available) const { return maxWidth_ ? std::min(available, *maxWidth_) : available; }
+    QSize _bounded(QSize size) const {
+        if (maxWidth_) {
+            size.setWidth(std::min(size.width(), *maxWidth_));
+        }
+        return size;
+    }
+
+    std::optional<int> maxWidth_;
+    QLayoutItem* item_ = nullptr;
+};
+
+} // namespace
+
+std::optional<int> maxContentWidth(PageContentWidth width) {
+    switch (width) {
+    case PageContentWidth::compact: return 1040;
+    case PageContentWidth::wide: return 1440;
+    case PageContentWidth::fluid: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+PageContentLayout::PageContentLayout(QWidget* content, PageContentWidth width, Scrolling scrolling, QWidget* parent)
+    : QWidget(parent), content_(content), width_(width) {
+    setObjectName(QStringLiteral("pageContentLayout"));
+
+    frame_ = new QWidget;
+    frame_->setObjectName(QStringLiteral("pageContentFrame"));
+    auto* padded = new QVBoxLayout(frame_);
+    padded->setContentsMargins(kOuterMargin);
+    padded->setSpacing(0);
+    padded->addWidget(content_);
+    if (scrolling == Scrolling::vertical) {
+        padded->addStretch(1);
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("pageContentColumn"));
+    auto* centred = new CentredColumnLayout(column, maxContentWidth(width));
+    centred->addWidget(frame_);
+
+    if (scrolling == Scrolling::vertical) {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("pageContentScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(column);
+        outer->addWidget(scroll);
+    } else {
+        outer->addWidget(column);
+    }
+}
+
+} // namespace zanthe::shared

@@ -1,0 +1,35 @@
+#include "features/shared/workspace_shell_card.h"
+
+#include "app/theme/shell_palette.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zanthe::shared {
+
+WorkspaceShellCard::WorkspaceShellCard(QWidget* parent)
+    : WorkspaceShellCard(kDefaultInnerSpace, kDefaultCornerRadius, parent) {}
+
+WorkspaceShellCard::WorkspaceShellCard(QWidget* content, int innerSpace, int cornerRadius, QWidget* parent)
+    : WorkspaceShellCard(innerSpace, cornerRadius, parent) {
+    layout_->addWidget(content);
+}
+
+WorkspaceShellCard::WorkspaceShellCard(int innerSpace, int cornerRadius, QWidget* parent)
+    : QFrame(parent), radius_(cornerRadius) {
+    setObjectName(QStringLiteral("workspaceShellCard"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(innerSpace, innerSpace, innerSpace, innerSpace);
+    layout_->setSpacing(0);
+}
+
+void WorkspaceShellCard::paintEvent(QPaintEvent*) {
+    const auto& palette = theme::ShellPalette::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.cardBorder, 1));
+    painter.setBrush(palette.cardBackground);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+}
+
+} // namespace zanthe::shared

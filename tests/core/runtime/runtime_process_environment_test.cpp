@@ -1,0 +1,182 @@
+#include "core/runtime/services/runtime_process_environment.h"
+
+#include "core/errors/user_error.h"
+#include "support/await.h"
+#include "support/temp_installation.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace zanthe::runtime {
+namespace {
+
+using testing::TempInstallation;
+
+QProcessEnvironment environmentWith(const QString& key, const QString& value) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/someone"));
+    environment.insert(key, value);
+    return environment;
+}
+
+TEST(RuntimeProcessEnvironment, SetsTheRuntimeVariablesAndPutsThePortableNodeFirst) {
+    TempInstallation installation;
+    installation.write("node_mac/bin/node", "");
+    const QProcessEnvironment result =
+        runtimeProcessEnvironment(installation.paths(), environmentWith("PATH", "/usr/bin:/bin"));
+    EXPECT_EQ(result.value("OPENCLAW_HOME"), installation.root());
+    EXPECT_EQ(result.value("OPENCLAW_STATE_DIR"), installation.path("config/state"));
+    EXPECT_EQ(result.value("OPENCLAW_CONFIG_PATH"), installation.path("config/openclaw.json"));
+    EXPECT_EQ(result.value("PATH"), installation.path("node_mac/bin") + ":/usr/bin:/bin");
+    EXPECT_EQ(result.value("HOME"), "/home/someone");
+}
+
+TEST(RuntimeProcessEnvironment, ReplacesInheritedRuntimeVariables) {
+    TempInstallation installation;
+    QProcessEnvironment inherited = environmentWith("PATH", "/bin");
+    inherited.insert("OPENCLAW_HOME", "/elsewhere");
+    inherited.insert("OPENCLAW_CONFIG_PATH", "/elsewhere/openclaw.json");
+    const QProcessEnvironment result = runtimeProcessEnvironment(installation.paths(), inherited);
+    EXPECT_EQ(result.value("OPENCLAW_HOME"), installation.root());
+    EXPECT_EQ(result.value("OPENCLAW_CONFIG_PATH"), installation.path("config/openclaw.json"));
+}
+
+TEST(RuntimeProcessEnvironment, KeepsTheNodeFolderOnceHoweverTheInheritedPathWritesIt) {
+    TempInstallation installation;
+    installation.write("node_mac/bin/node", "");
+    installation.write("node_mac/lib/node_modules/npm/bin/npm-cli.js", "");
+    const QString nodeDir = installation.path("node_mac/bin");
+    const QString npmDir = installation.path("node_mac/lib/node_modules/npm/bin");
+    for (const QString& written : {nodeDir + "/", installation.path("node_mac/./bin"), nodeDir}) {
+        const QProcessEnvironment result = runtimeProcessEnvironment(
+            installation.paths(), environmentWith("PATH", " /usr/bin : " + written + "::/bin "));
+        EXPECT_EQ(result.value("PATH"), nodeDir + ":" + npmDir + ":/usr/bin:/bin") << written.toStdString();
+    }
+}
+
+TEST(RuntimeProcessEnvironment, WithoutPortableNodeInheritsTheSearchPathUnchanged) {
+    TempInstallation installation;
+    const QProcessEnvironment result =
+        runtimeProcessEnvironment(installation.paths(), environmentWith("PATH", " /usr/bin:/bin "));
+    EXPECT_EQ(result.value("PATH"), " /usr/bin:/bin ");
+    EXPECT_EQ(result.value("OPENCLAW_HOME"), installation.root());
+}
+
+TEST(RuntimeProcessEnvironment, ChangesPathWhenOnlyThatSpellingExists) {
+    TempInstallation installation;
+    installation.write("node_mac/bin/node", "");
+    const QProcessEnvironment result =
+        runtimeProcessEnvironment(installation.paths(), environmentWith("Path", "/usr/bin"));
+    EXPECT_EQ(result.value("Path"), installation.path("node_mac/bin") + ":/usr/bin");
+    EXPECT_FALSE(result.contains("PATH"));
+
+    QProcessEnvironment none;
+    EXPECT_EQ(resolvePathEnvironmentKey(none), "PATH");
+    const QProcessEnvironment added = runtimeProcessEnvironment(installation.paths(), none);
+    EXPECT_EQ(added.value("PATH"), installation.path("node_mac/bin"));
+}
+
+TEST(ReadOpenClawVersion, ReadsTheVersionAsTextAndNeverFails) {
+    TempInstallation installation;
+    const struct {
+        const char* content;
+        const char* version;
+    } cases[] = {
+        {R"({"name": "openclaw", "version": " 2026.4.20 "})", "2026.4.20"},
+        {R"({"version": 2026})", "2026"},
+        {R"([])", ""},
+        {R"({"version": null})", ""},
+        {R"({"name": "openclaw"})", ""},
+        {R"({not json)", ""},
+        {"", ""},
+    };
+    for (const auto& row : cases) {
+        const QString path = installation.write("openclaw/package.json", row.content);
+        EXPECT_EQ(testing::await(readOpenClawVersion(path)), QString::fromUtf8(row.version)) << row.content;
+    }
+    EXPECT_EQ(testing::await(readOpenClawVersion(installation.path("missing/package.json"))), "");
+}
+
+TEST(OpenClawRuntimeCommand, RecognisesTheRuntimeByItsCommandLine) {
+    const struct {
+        const char* command;
+        bool runtime;
+    } cases[] = {
+        {"/Apps/Zanthe/node_mac/bin/node /Apps/Zanthe/openclaw/openclaw.mjs gateway --port 18789", true},
+        {"node openclaw.mjs gateway", true},
+        {"C:\\Zanthe\\node_mac\\bin\\node gateway", true},
+        {"openclaw-gateway", true},
+        {"openclaw-gateway --port 18789\n", true},
+        {"/usr/bin/python3 -m http.server 18789", false},
+        {"my-openclaw-gateway", false},
+        {"   ", false},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(isOpenClawRuntimeCommand(QString::fromUtf8(row.command)), row.runtime) << row.command;
+    }
+}
+
+// Fake lsof, ps and kill that record their calls into one file.
+class PortStopFixture : public ::testing::Test {
+protected:
+    PortStopFixture() {
+        record_ = installation_.path("tools.log");
+        tools_.lsof = script("lsof", "printf '%s' \"$FAKE_LSOF_OUTPUT\"");
+        tools_.ps = script("ps", "case \"$2\" in\n"
+                                 "  101) echo '/x/node_mac/bin/node /x/openclaw/openclaw.mjs gateway' ;;\n"
+                                 "  102) echo '/usr/bin/python3 -m http.server 18789' ;;\n"
+                                 "  103) echo 'openclaw-gateway' ;;\n"
+                                 "  *) exit 1 ;;\n"
+                                 "esac");
+        tools_.kill = script("kill", "exit 0");
+    }
+
+    QString script(const QString& name, const QString& body) {
+        const QString path = installation_.write(
+            "tools/" + name,
+            QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"$RECORD\"\n%2\n").arg(name, body).toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    QStringList calls(const QByteArray& lsofOutput) {
+        qputenv("RECORD", record_.toUtf8());
+        qputenv("FAKE_LSOF_OUTPUT", lsofOutput);
+        QFile::remove(record_);
+        testing::await(stopMacRuntimeByPort(tools_));
+        return QString::fromUtf8(installation_.read("tools.log")).split('\n', Qt::SkipEmptyParts);
+    }
+
+    TempInstallation installation_;
+    QString record_;
+    PortStopTools tools_;
+};
+
+TEST_F(PortStopFixture, SignalsOnlyOpenClawProcessesInTheToolsOrder) {
+    EXPECT_EQ(calls("102\r\n101\n\n 103 \n"),
+              QStringList({"lsof -ti tcp:18789", "ps -p 102 -o command=", "ps -p 101 -o command=", "kill -TERM 101",
+                           "ps -p 103 -o command=", "kill -TERM 103"}));
+}
+
+TEST_F(PortStopFixture, NoListenerRunsNeitherPsNorKill) {
+    EXPECT_EQ(calls(""), QStringList({"lsof -ti tcp:18789"}));
+}
+
+TEST_F(PortStopFixture, AProcessThatPsCannotFindIsLeftAlone) {
+    EXPECT_EQ(calls("999\n"), QStringList({"lsof -ti tcp:18789", "ps -p 999 -o command="}));
+}
+
+TEST_F(PortStopFixture, AMissingToolFailsWithAMessage) {
+    tools_.lsof = installation_.path("tools/no-such-lsof");
+    try {
+        calls("");
+        FAIL() << "expected a failure";
+    } catch (const UserError& error) {
+        EXPECT_TRUE(error.message().contains("no-such-lsof")) << error.message().toStdString();
+    }
+}
+
+} // namespace
+} // namespace zanthe::runtime
