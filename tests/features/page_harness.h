@@ -88,14 +88,22 @@ public:
     }
 };
 
-struct PageHarness {
+// A state container over a temporary installation.
+struct InstallationHarness {
     TempInstallation installation;
     state::Container container;
+
+    InstallationHarness() {
+        container.overrideProvider(project::projectContextServiceProvider,
+                                   project::ProjectContextService::withRoot(installation.root()));
+    }
+};
+
+// ...with a runtime controller that answers as the test says.
+struct PageHarness : InstallationHarness {
     std::shared_ptr<FakeRuntimeController> controller = std::make_shared<FakeRuntimeController>();
 
     PageHarness() {
-        container.overrideProvider(project::projectContextServiceProvider,
-                                   project::ProjectContextService::withRoot(installation.root()));
         container.overrideProvider(runtime::runtimeControllerProvider,
                                    std::static_pointer_cast<runtime::RuntimeController>(controller));
     }
