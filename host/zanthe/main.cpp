@@ -1,26 +1,42 @@
-// zanthe: the host executable. It owns the process and the window and hands the
-// library everything else.
+// zanthe: the host executable. It owns the process, the application object and
+// the one window, hands the library its three services (package information,
+// screen information, window manager) and runs the library's entry.
+//
+// Switches for review and measurement (not for users):
+//   --screenshot-dir DIR   render every page in both looks to DIR and quit
+//   --first-frame          print when the first frame is painted and quit
+//   --bench-pages N        time N rounds of page switches, print the figures and quit
 
-#include "core/errors/user_error.h"
-#include "core/project/project_context_service.h"
+#include "desktop_plugins.h"
+#include "main.h"
+#include "main_window.h"
+#include "tours.h"
+
+#include "app/app.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
+#include <QCommandLineParser>
 #include <QTimer>
 
 namespace {
 
-QCoro::Task<> startApplication(QWidget* window) {
-    zanthe::project::ProjectContextService context;
-    try {
-        const zanthe::project::ProjectPaths paths = co_await context.resolve();
-        window->setWindowTitle(QStringLiteral("Zanthe — %1").arg(paths.root()));
-        window->resize(1080, 700);
-        window->show();
-    } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, QStringLiteral("Zanthe"), zanthe::describeError(error));
-        QApplication::exit(1);
+struct Switches {
+    QString screenshotDir;
+    bool firstFrame = false;
+    int benchRounds = 0;
+};
+
+QCoro::Task<> start(zanthe::app::HostPlugins plugins, Switches switches) {
+    zanthe::app::ZantheApp* root = co_await zanthe::startApp(std::move(plugins));
+    if (!root) {
+        co_return;
+    }
+    if (switches.firstFrame) {
+        reportFirstFrame(root, true);
+    } else if (!switches.screenshotDir.isEmpty()) {
+        QCoreApplication::exit(co_await renderScreenshots(root, switches.screenshotDir));
+    } else if (switches.benchRounds > 0) {
+        QCoreApplication::exit(co_await measurePageSwitches(root, switches.benchRounds));
     }
 }
 
@@ -28,10 +44,22 @@ QCoro::Task<> startApplication(QWidget* window) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zanthe"));
+    QApplication::setApplicationName(QStringLiteral("Tidelark"));
     QApplication::setApplicationVersion(QStringLiteral(ZANTHE_VERSION));
-    QLabel window(QStringLiteral("Zanthe"));
-    window.setAlignment(Qt::AlignCenter);
-    QTimer::singleShot(0, &app, [&window] { startApplication(&window); });
+
+    QCommandLineParser parser;
+    const QCommandLineOption screenshots(QStringLiteral("screenshot-dir"), QStringLiteral("Render every page to DIR."),
+                                         QStringLiteral("DIR"));
+    const QCommandLineOption firstFrame(QStringLiteral("first-frame"), QStringLiteral("Report the first frame."));
+    const QCommandLineOption bench(QStringLiteral("bench-pages"), QStringLiteral("Time page switches."),
+                                   QStringLiteral("ROUNDS"));
+    parser.addOptions({screenshots, firstFrame, bench});
+    parser.process(app);
+    Switches switches{parser.value(screenshots), parser.isSet(firstFrame), parser.value(bench).toInt()};
+
+    MainWindow window;
+    zanthe::app::HostPlugins plugins{std::make_shared<BundlePackageInfo>(), std::make_shared<DesktopScreenInfo>(),
+                                     std::make_shared<MainWindowManager>(&window)};
+    QTimer::singleShot(0, &app, [plugins, switches] { start(plugins, switches); });
     return app.exec();
 }

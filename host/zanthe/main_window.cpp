@@ -1,0 +1,125 @@
+#include "main_window.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainWindow"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized() != maximized_) {
+        maximized_ = isMaximized();
+        emit maximizedChanged(maximized_);
+    }
+}
+
+MainWindowManager::MainWindowManager(MainWindow* window) : window_(window) {
+    connect(window_, &MainWindow::maximizedChanged, this, [this](bool maximized) {
+        if (maximized) {
+            emit this->maximized();
+        } else {
+            emit this->unmaximized();
+        }
+    });
+}
+
+void MainWindowManager::setContent(QWidget* root) {
+    window_->layout()->addWidget(root);
+    window_->setWindowTitle(root->windowTitle());
+}
+
+void MainWindowManager::setTitleBarStyle(zanthe::app::TitleBarStyle style, bool) {
+    // Without a title bar the system leaves no buttons on Linux; the application's own
+    // title bar buttons take their place.
+    window_->setWindowFlag(Qt::FramelessWindowHint, style == zanthe::app::TitleBarStyle::hidden);
+}
+
+bool MainWindowManager::isFullScreen() const {
+    return window_->windowState() & Qt::WindowFullScreen;
+}
+
+void MainWindowManager::setFullScreen(bool fullScreen) {
+    window_->setWindowState(fullScreen ? window_->windowState() | Qt::WindowFullScreen
+                                       : window_->windowState() & ~Qt::WindowFullScreen);
+}
+
+bool MainWindowManager::isMaximized() const {
+    return window_->windowState() & Qt::WindowMaximized;
+}
+
+void MainWindowManager::maximize() {
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void MainWindowManager::unmaximize() {
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
+}
+
+bool MainWindowManager::isMinimized() const {
+    return window_->windowState() & Qt::WindowMinimized;
+}
+
+void MainWindowManager::minimize() {
+    window_->setWindowState(window_->windowState() | Qt::WindowMinimized);
+}
+
+void MainWindowManager::restore() {
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+}
+
+QSize MainWindowManager::size() const {
+    return window_->size();
+}
+
+void MainWindowManager::setSize(QSize size) {
+    window_->resize(size);
+}
+
+void MainWindowManager::setMinimumSize(QSize size) {
+    window_->setMinimumSize(size);
+}
+
+QPoint MainWindowManager::position() const {
+    return window_->pos();
+}
+
+void MainWindowManager::setPosition(QPoint topLeft) {
+    window_->move(topLeft);
+}
+
+void MainWindowManager::setBackgroundColor(QColor color) {
+    // A fully transparent background lets the root's own painting show at the
+    // corners; anything else fills the window.
+    if (color.alpha() == 0) {
+        window_->setAttribute(Qt::WA_TranslucentBackground, true);
+        return;
+    }
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, color);
+    window_->setPalette(palette);
+    window_->setAutoFillBackground(true);
+}
+
+void MainWindowManager::show() {
+    window_->show();
+}
+
+void MainWindowManager::focus() {
+    window_->raise();
+    window_->activateWindow();
+}
+
+void MainWindowManager::close() {
+    window_->close();
+}
+
+void MainWindowManager::startDragging() {
+    if (QWindow* handle = window_->windowHandle()) {
+        handle->startSystemMove();
+    }
+}

@@ -1,0 +1,137 @@
+#include "tours.h"
+
+#include "app/app.h"
+#include "app/providers/theme_mode_provider.h"
+#include "app/router/app_router.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QCoro::Task<> pause(int milliseconds) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(milliseconds);
+    co_await timer;
+}
+
+QString fileNameFor(const QString& route, const QString& look) {
+    QString name = route.mid(1);
+    return name + QLatin1Char('-') + look + QStringLiteral(".png");
+}
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+// Paints the window now, as the next frame would.
+void paintNow(QWidget* window) {
+    window->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+QCoro::Task<int> renderScreenshots(zanthe::app::ZantheApp* root, QString dir) {
+    QDir().mkpath(dir);
+    QPointer<QWidget> window(root->window());
+    auto& container = root->container();
+    auto& router = container.read(zanthe::app::appRouterProvider);
+    const std::pair<zanthe::app::ThemeMode, QString> looks[] = {{zanthe::app::ThemeMode::dark, QStringLiteral("dark")},
+                                                                 {zanthe::app::ThemeMode::light, QStringLiteral("light")}};
+    int failures = 0;
+    for (const auto& [mode, look] : looks) {
+        if (container.state(zanthe::app::themeModeProvider).value() != mode) {
+            container.state(zanthe::app::themeModeProvider).set(mode);
+        }
+        co_await pause(400);  // the cross-fade
+        for (const QString& route : zanthe::app::AppRouter::routeTable()) {
+            router.go(route);
+            co_await pause(600);  // let the page's providers load
+            if (!window) {
+                co_return 1;
+            }
+            const QString path = QDir(dir).filePath(fileNameFor(route, look));
+            if (!window->grab().save(path)) {
+                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+                ++failures;
+            }
+        }
+        router.go(zanthe::app::routes::welcome);
+        co_await pause(200);
+        if (auto* close = window->findChild<QAbstractButton*>(QStringLiteral("windowClose"))) {
+            close->click();
+            co_await pause(200);
+            window->grab().save(QDir(dir).filePath(QStringLiteral("close-confirmation-") + look + QStringLiteral(".png")));
+            if (auto* cancel = window->findChild<QAbstractButton*>(QStringLiteral("confirmationCancel"))) {
+                cancel->click();
+            }
+            co_await pause(100);
+        }
+    }
+    std::printf("screenshots written to %s\n", qPrintable(dir));
+    co_return failures == 0 ? 0 : 1;
+}
+
+QCoro::Task<int> measurePageSwitches(zanthe::app::ZantheApp* root, int rounds) {
+    QPointer<QWidget> window(root->window());
+    auto& router = root->container().read(zanthe::app::appRouterProvider);
+    QList<double> switches;
+    co_await pause(300);
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString& route : zanthe::app::AppRouter::routeTable()) {
+            if (!window) {
+                co_return 1;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            router.go(route);
+            paintNow(window);
+            switches.append(timer.nsecsElapsed() / 1e6);
+            co_await pause(30);  // let each page's first loads start, as a user's visit would
+        }
+    }
+    co_await pause(500);
+    std::sort(switches.begin(), switches.end());
+    const double median = switches[switches.size() / 2];
+    const double p90 = switches[static_cast<int>(switches.size() * 0.9)];
+    std::printf("page-switch-ms median %.2f p90 %.2f max %.2f (n=%lld)\n", median, p90, switches.back(),
+                static_cast<long long>(switches.size()));
+    std::printf("rss-after-all-pages-kb %ld\n", residentKilobytes());
+    std::fflush(stdout);
+    co_return 0;
+}
+
+void reportFirstFrame(zanthe::app::ZantheApp* root, bool quit) {
+    // The root is painted in the window's next frame; repaint() does that frame now,
+    // so the time below is when its pixels were ready for the screen.
+    QTimer::singleShot(0, root, [root, quit] {
+        root->window()->repaint();
+        std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+        if (quit) {
+            QCoreApplication::exit(0);
+        }
+    });
+}

@@ -1,0 +1,40 @@
+#include "app/app.h"
+
+#include "app/app_settings.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/theme_transition.h"
+#include "features/shell/app_shell_page.h"
+
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace zanthe::app {
+
+ZantheApp::ZantheApp(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("zantheApp"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    // The application's own texts are Chinese; the toolkit's built-in ones US English.
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    auto& mode = container_.state(themeModeProvider);
+    _applyTheme(mode.value(), false);
+    connect(&mode, &state::Cell::changed, this,
+            [this] { _applyTheme(container_.state(themeModeProvider).value(), true); });
+
+    shell_ = new shell::AppShellPage(container_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shell_);
+}
+
+void ZantheApp::_applyTheme(ThemeMode mode, bool animate) {
+    const auto& theme = mode == ThemeMode::dark ? theme::AppTheme::darkTheme() : theme::AppTheme::lightTheme();
+    if (&theme::AppTheme::current() == &theme && !animate) {
+        theme::AppTheme::install(theme);
+        return;
+    }
+    theme::crossFadeThemeChange(window(), animate ? kThemeAnimationMilliseconds : 0,
+                                [&theme] { theme::AppTheme::install(theme); });
+}
+
+} // namespace zanthe::app

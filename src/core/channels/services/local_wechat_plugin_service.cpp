@@ -1,0 +1,137 @@
+#include "core/channels/services/local_wechat_plugin_service.h"
+
+#include "core/config/services/config_repository.h"
+#include "core/errors/user_error.h"
+#include "core/json/json_document.h"
+#include "core/runtime/services/plugin_host_links.h"
+#include "core/runtime/services/runtime_process_environment.h"
+
+#include <QFileInfo>
+
+namespace zanthe::channels {
+
+namespace {
+
+const QString kPluginId = QStringLiteral("openclaw-weixin");
+const QString kPluginPackage = QStringLiteral("@tencent-weixin/openclaw-weixin");
+
+QString markerFile(const project::ProjectPaths& paths) {
+    return paths.join({"config", "state", "extensions", kPluginId, "openclaw.plugin.json"});
+}
+
+QString accountIndex(const project::ProjectPaths& paths) {
+    return paths.join({"config", "state", kPluginId, "accounts.json"});
+}
+
+} // namespace
+
+LocalWechatPluginService::LocalWechatPluginService(std::shared_ptr<project::ProjectContextService> projectContext,
+                                                   std::shared_ptr<config::ConfigRepository> configRepository)
+    : projectContext_(std::move(projectContext)), configRepository_(std::move(configRepository)) {}
+
+bool LocalWechatPluginService::_isInstalled(const project::ProjectPaths& paths) {
+    return QFileInfo(markerFile(paths)).isFile();
+}
+
+bool LocalWechatPluginService::_isEnabled(const project::ProjectPaths& paths) {
+    try {
+        const json::Json document = json::readJsonValue(paths.weixinConfig());
+        return document.is_object() && document.contains("enabled") && document["enabled"].is_boolean() &&
+               document["enabled"].get<bool>();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool LocalWechatPluginService::_hasConnectedAccounts(const project::ProjectPaths& paths) {
+    try {
+        const json::Json document = json::readJsonValue(accountIndex(paths));
+        return document.is_array() && !document.empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void LocalWechatPluginService::_assertNodeReady(const project::ProjectPaths& paths) {
+    if (!paths.nodeExecutable() || !QFileInfo(paths.openClawEntry()).isFile()) {
+        throw UserError(QStringLiteral("未找到项目自带的 Node 运行环境，暂时无法安装微信插件。"));
+    }
+}
+
+QString LocalWechatPluginService::_formatProcessError(const platform::ProcessResult& result,
+                                                      const std::optional<platform::ProcessResult>& fallback) {
+    QStringList candidates{result.stderrText(), result.stdoutText()};
+    if (fallback) {
+        candidates << fallback->stderrText() << fallback->stdoutText();
+    }
+    QStringList texts;
+    for (const QString& candidate : candidates) {
+        if (!candidate.trimmed().isEmpty()) {
+            texts << candidate.trimmed();
+        }
+    }
+    return texts.isEmpty() ? QStringLiteral("刷新状态") : texts.join(QLatin1Char('\n'));
+}
+
+QCoro::Task<platform::ProcessResult> LocalWechatPluginService::_runOpenClaw(project::ProjectPaths paths,
+                                                                          QStringList arguments, bool throwOnError) {
+    co_await runtime::ensurePortablePluginHostLinks(paths);
+    _assertNodeReady(paths);
+    platform::ProcessOptions options;
+    options.workingDirectory = paths.root();
+    options.environment = co_await runtime::buildRuntimeProcessEnvironment(paths);
+    QStringList fullArguments;
+    fullArguments << paths.openClawEntry() << arguments;
+    platform::ProcessResult result = co_await platform::runProcess(*paths.nodeExecutable(), fullArguments, options);
+    if (!result.started) {
+        throw UserError(QStringLiteral("无法运行 Node：%1").arg(result.errorText));
+    }
+    if (throwOnError && result.exitCode != 0) {
+        throw UserError(_formatProcessError(result));
+    }
+    co_return result;
+}
+
+QCoro::Task<> LocalWechatPluginService::_enablePlugin(project::ProjectPaths paths) {
+    QStringList arguments;
+    arguments << QStringLiteral("plugins") << QStringLiteral("enable") << kPluginId;
+    co_await _runOpenClaw(paths, arguments, true);
+}
+
+QCoro::Task<WechatPluginStatus> LocalWechatPluginService::detectStatus() {
+    const project::ProjectPaths paths = co_await projectContext_->resolve();
+    co_await runtime::ensurePortablePluginHostLinks(paths);
+    WechatPluginStatus status;
+    status.installed = _isInstalled(paths);
+    status.enabled = _isEnabled(paths);
+    status.connected = _hasConnectedAccounts(paths);
+    co_return status;
+}
+
+QCoro::Task<> LocalWechatPluginService::installPlugin() {
+    const project::ProjectPaths paths = co_await projectContext_->resolve();
+    _assertNodeReady(paths);
+    QStringList installArguments;
+    installArguments << QStringLiteral("plugins") << QStringLiteral("install") << kPluginPackage;
+    const platform::ProcessResult install = co_await _runOpenClaw(paths, installArguments, false);
+    // A failed command counts as success when the plug-in is there afterwards (for
+    // example one that was installed already).
+    if (install.exitCode != 0 && !_isInstalled(paths)) {
+        QStringList updateArguments;
+        updateArguments << QStringLiteral("plugins") << QStringLiteral("update") << kPluginId;
+        const platform::ProcessResult update = co_await _runOpenClaw(paths, updateArguments, false);
+        if (update.exitCode != 0 && !_isInstalled(paths)) {
+            throw UserError(_formatProcessError(update, install));
+        }
+    }
+    // The plug-in folder exists now, so its link to the runtime can be made.
+    co_await runtime::ensurePortablePluginHostLinks(paths);
+    co_await _enablePlugin(paths);
+}
+
+QCoro::Task<> LocalWechatPluginService::setEnabled(bool enabled) {
+    const config::WeixinConfig current = co_await configRepository_->loadWeixinConfig();
+    co_await configRepository_->saveWeixinConfig(current.copyWith(enabled));
+}
+
+} // namespace zanthe::channels

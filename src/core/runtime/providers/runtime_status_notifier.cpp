@@ -1,0 +1,86 @@
+#include "core/runtime/providers/runtime_status_notifier.h"
+
+#include "core/errors/user_error.h"
+#include "core/runtime/providers/runtime_providers.h"
+
+namespace zanthe::runtime {
+
+RuntimeStatusNotifier::RuntimeStatusNotifier(state::Container& container) : container_(&container) {
+    // Not awaited: the first observation reports into the state.
+    _build();
+}
+
+QCoro::Task<> RuntimeStatusNotifier::_build() {
+    QPointer<RuntimeStatusNotifier> self(this);
+    try {
+        RuntimeStatus status = co_await container_->read(runtimeControllerProvider).readStatus();
+        if (self) {
+            status_.setValue(std::move(status));
+        }
+    } catch (const std::exception& error) {
+        if (self) {
+            status_.setError(describeError(error));
+        }
+    }
+}
+
+QCoro::Task<> RuntimeStatusNotifier::refresh() {
+    QPointer<RuntimeStatusNotifier> self(this);
+    RuntimeStatus status = co_await container_->read(runtimeControllerProvider).readStatus();
+    if (self) {
+        status_.setValue(std::move(status));
+    }
+}
+
+QCoro::Task<> RuntimeStatusNotifier::start() { co_await _runAction(Action::Start); }
+
+QCoro::Task<> RuntimeStatusNotifier::stop() { co_await _runAction(Action::Stop); }
+
+QCoro::Task<> RuntimeStatusNotifier::restart() { co_await _runAction(Action::Restart); }
+
+QCoro::Task<> RuntimeStatusNotifier::openWebUi() {
+    co_await container_->read(runtimeControllerProvider).openWebUi();
+    co_await refresh();
+}
+
+QCoro::Task<> RuntimeStatusNotifier::_runAction(Action action) {
+    QPointer<RuntimeStatusNotifier> self(this);
+    QPointer<state::Container> container = container_;
+    const QString name = action == Action::Start ? QStringLiteral("start")
+                         : action == Action::Stop ? QStringLiteral("stop")
+                                                  : QStringLiteral("restart");
+    auto& pending = container->state(runtimePendingActionProvider);
+    pending.set(name);
+    status_.setLoading();
+
+    std::exception_ptr failure;
+    try {
+        RuntimeController& controller = container->read(runtimeControllerProvider);
+        switch (action) {
+        case Action::Start: co_await controller.start(); break;
+        case Action::Stop: co_await controller.stop(); break;
+        case Action::Restart: co_await controller.restart(); break;
+        }
+        RuntimeStatus status = co_await controller.readStatus();
+        // After a successful start the browser opens on the web UI by itself.
+        if (action != Action::Stop && status.webUiReady) {
+            co_await controller.openWebUi();
+        }
+        if (self) {
+            status_.setValue(std::move(status));
+        }
+    } catch (const std::exception& error) {
+        failure = std::current_exception();
+        if (self) {
+            status_.setError(describeError(error));
+        }
+    }
+    if (container) {
+        container->state(runtimePendingActionProvider).set(std::nullopt);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace zanthe::runtime

@@ -1,0 +1,107 @@
+#include "features/shell/nav_tile.h"
+
+#include "app/theme/app_theme.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace zanthe::shell {
+
+namespace {
+
+QColor faded(QColor color, qreal amount) {
+    color.setAlphaF(color.alphaF() * amount);
+    return color;
+}
+
+QColor mixed(const QColor& from, const QColor& to, qreal t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+} // namespace
+
+NavTile::NavTile(ShellNavItem item, QWidget* parent) : QAbstractButton(parent), item_(std::move(item)) {
+    setObjectName(QStringLiteral("navTile:") + item_.route);
+    setText(item_.label);
+    setAccessibleName(item_.label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setMinimumHeight(46);
+    fade_ = new QVariantAnimation(this);
+    fade_->setDuration(160);
+    fade_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        selection_ = value.toReal();
+        update();
+    });
+}
+
+void NavTile::setSelected(bool selected) {
+    if (selected == selected_) {
+        return;
+    }
+    selected_ = selected;
+    const qreal target = selected ? 1.0 : 0.0;
+    if (!isVisible()) {
+        selection_ = target;
+        update();
+        return;
+    }
+    fade_->stop();
+    fade_->setStartValue(selection_);
+    fade_->setEndValue(target);
+    fade_->start();
+}
+
+void NavTile::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void NavTile::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void NavTile::paintEvent(QPaintEvent*) {
+    const auto& theme = theme::AppTheme::current();
+    const auto& palette = theme.palette;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (selection_ > 0) {
+        painter.setPen(QPen(faded(palette.navSelectedBorder, selection_), 1));
+        painter.setBrush(faded(palette.navSelectedBackground, selection_));
+        painter.drawRoundedRect(tile, 14, 14);
+    } else if (hovered_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(faded(palette.navSelectedBackground, 0.5));
+        painter.drawRoundedRect(tile, 14, 14);
+    }
+
+    const QRectF badge(8, (height() - 30) / 2.0, 30, 30);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(faded(palette.navSelectedIconBackground, selection_));
+    painter.drawRoundedRect(badge, 9, 9);
+    const QColor selectedIcon = theme.isDark() ? QColor::fromRgba(0xFF8FB4FF) : theme::AppColors::brandBlue;
+    painter.setPen(mixed(palette.textSecondary, selectedIcon, selection_));
+    painter.setFont(theme::iconFont(18));
+    painter.drawText(badge, Qt::AlignCenter, item_.icon);
+
+    QFont label = theme.text.bodyLarge.font();
+    label.setWeight(selected_ ? QFont::Bold : QFont::Medium);
+    painter.setFont(label);
+    painter.setPen(mixed(palette.textSecondary, palette.textPrimary, std::max(selection_, hovered_ ? 0.6 : 0.0)));
+    const QRectF text(badge.right() + 12, 0, width() - badge.right() - 20, height());
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(label).elidedText(item_.label, Qt::ElideRight, int(text.width())));
+}
+
+} // namespace zanthe::shell

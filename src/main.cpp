@@ -1,0 +1,43 @@
+#include "main.h"
+
+#include "app/app.h"
+#include "app/app_settings.h"
+#include "app/host/window_options.h"
+#include "core/errors/user_error.h"
+#include "core/runtime/services/plugin_host_links.h"
+#include "core/runtime/services/runtime_permissions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace zanthe {
+
+QCoro::Task<app::ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectContextService::Origin origin) {
+    app::registerHostPlugins(plugins);
+
+    // Used by the entry only; the application's services resolve through their own.
+    project::ProjectContextService context(origin);
+    const project::ProjectPaths paths = co_await context.resolve();
+    co_await runtime::ensurePortableRuntimePermissions(paths);
+    co_await runtime::ensurePortablePluginHostLinks(paths);
+
+    app::showWindow(*plugins.windowManager, *plugins.screenInfo, app::WindowOptions{});
+
+    // The container lives for the whole run, beside the application object.
+    auto* container = new state::Container(QCoreApplication::instance());
+    auto* root = new app::ZantheApp(*container);
+    plugins.windowManager->setContent(root);
+    co_return root;
+}
+
+QCoro::Task<app::ZantheApp*> startApp(app::HostPlugins plugins) {
+    try {
+        co_return co_await runApp(std::move(plugins));
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(app::kApplicationTitle), describeError(error));
+        QCoreApplication::exit(1);
+    }
+    co_return nullptr;
+}
+
+} // namespace zanthe
