@@ -1,0 +1,309 @@
+#include "features/welcome/presentation/welcome_page.h"
+
+#include "app/router/app_router.h"
+#include "app/theme/theme_roles.h"
+#include "core/channels/providers/wechat_plugin_providers.h"
+#include "core/config/providers/config_providers.h"
+#include "core/errors/user_error.h"
+#include "core/runtime/providers/runtime_providers.h"
+#include "features/shared/page_content_layout.h"
+#include "features/shared/transient_notice.h"
+#include "features/shared/workspace_shell_card.h"
+#include "features/welcome/presentation/welcome_step_item.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace zanthe::welcome {
+
+namespace {
+
+// Below this width the ready summary's two buttons take a line each.
+constexpr int kReadyButtonsWrapWidth = 560;
+
+template <typename T>
+T valueOr(const state::AsyncCell<T>& cell, T fallback) {
+    if (cell.hasError() || !cell.hasValue()) {
+        return fallback;
+    }
+    return *cell.value();
+}
+
+bool hasModel(const config::AppConfigSnapshot& snapshot) {
+    try {
+        return snapshot.hasModelConfig();
+    } catch (const std::exception&) {
+        // A model.json with values of the wrong type counts as no model.
+        return false;
+    }
+}
+
+} // namespace
+
+WelcomePage::WelcomePage(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("WelcomePage"));
+
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(16);
+    columnLayout->addWidget(_buildHero());
+    columnLayout->addWidget(_buildReadySummary());
+    columnLayout->addWidget(_buildSteps());
+    columnLayout->addWidget(_buildHint());
+    columnLayout->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new shared::PageContentLayout(column, shared::PageContentWidth::fluid,
+                                                    shared::PageContentLayout::Scrolling::vertical));
+
+    auto notifier = container_.instance(runtime::runtimeStatusProvider);
+    connect(&notifier->status(), &state::Cell::changed, this, &WelcomePage::_rebuild);
+    connect(&container_.state(runtime::runtimePendingActionProvider), &state::Cell::changed, this,
+            &WelcomePage::_rebuild);
+    connect(&container_.watch(config::configSnapshotProvider), &state::Cell::changed, this, &WelcomePage::_rebuild);
+    connect(&container_.watch(channels::wechatPluginStatusProvider), &state::Cell::changed, this,
+            &WelcomePage::_rebuild);
+    _rebuild();
+}
+
+WelcomeProgress WelcomePage::progress() const {
+    auto notifier = container_.instance(runtime::runtimeStatusProvider);
+    const runtime::RuntimeStatus status = notifier->status().hasError() ? runtime::RuntimeStatus::placeholder()
+                                                                        : notifier->current();
+    const std::optional<QString> pending = container_.state(runtime::runtimePendingActionProvider).value();
+    const config::AppConfigSnapshot snapshot =
+        valueOr(container_.watch(config::configSnapshotProvider), config::AppConfigSnapshot{});
+    const channels::WechatPluginStatus wechat =
+        valueOr(container_.watch(channels::wechatPluginStatusProvider), channels::WechatPluginStatus{});
+
+    WelcomeProgress progress;
+    progress.modelReady = hasModel(snapshot);
+    progress.channelReady = snapshot.hasTelegramConfig() || snapshot.hasFeishuConfig() || wechat.connected;
+    progress.running = status.running;
+    progress.starting = pending == QStringLiteral("start");
+    return progress;
+}
+
+QWidget* WelcomePage::_buildHero() {
+    auto* hero = new QFrame;
+    hero->setObjectName(QStringLiteral("WelcomeSimpleHero"));
+    theme::setSurfaceRole(hero, theme::SurfaceRole::hero);
+
+    heroHeading_ = theme::makeLabel(QString(), theme::TextStyle::headlineMedium);
+    heroHeading_->setObjectName(QStringLiteral("welcomeHeroHeading"));
+    heroText_ = theme::makeLabel(QString(), theme::TextStyle::bodyLarge, theme::TextTone::secondary);
+    heroText_->setObjectName(QStringLiteral("welcomeHeroText"));
+    heroText_->setWordWrap(true);
+
+    primaryButton_ = theme::makeButton(QString(), theme::ButtonVariant::filled);
+    primaryButton_->setObjectName(QStringLiteral("_PrimaryActionButton"));
+    connect(primaryButton_, &QPushButton::clicked, this, [this] { _run(primaryAction(progress())); });
+    auto* secondary = theme::makeButton(QStringLiteral("打开工作台"), theme::ButtonVariant::outlined);
+    secondary->setObjectName(QStringLiteral("_SecondaryActionButton"));
+    connect(secondary, &QPushButton::clicked, this, [this] { _run(WelcomeAction::goToWorkspace); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(primaryButton_);
+    buttons->addWidget(secondary);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(hero);
+    layout->setContentsMargins(28, 26, 28, 26);
+    layout->setSpacing(10);
+    layout->addWidget(heroHeading_);
+    layout->addWidget(heroText_);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    return hero;
+}
+
+QWidget* WelcomePage::_buildSteps() {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(theme::makeLabel(QStringLiteral("推荐操作"), theme::TextStyle::titleLarge));
+    auto* text = theme::makeLabel(QStringLiteral("先完成下面的几步，再去看更进阶的选项。"), theme::TextStyle::bodyMedium,
+                                  theme::TextTone::secondary);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addSpacing(4);
+    for (int index = 0; index < 3; ++index) {
+        auto* item = new StepItem;
+        item->setObjectName(QStringLiteral("_StepItem%1").arg(index + 1));
+        connect(item, &StepItem::clicked, this, [this, index] { _run(welcomeSteps(progress())[index].action); });
+        stepItems_ << item;
+        layout->addWidget(item);
+    }
+    steps_ = new shared::WorkspaceShellCard(body, 22, 18);
+    steps_->setObjectName(QStringLiteral("WelcomeSimpleSteps"));
+    return steps_;
+}
+
+QWidget* WelcomePage::_buildHint() {
+    auto* hint = new QFrame;
+    hint->setObjectName(QStringLiteral("WelcomeSimpleHint"));
+    theme::setSurfaceRole(hint, theme::SurfaceRole::hint);
+    auto* layout = new QHBoxLayout(hint);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(10);
+    layout->addWidget(theme::makeIcon(QStringLiteral("info"), 20, theme::TextTone::accent));
+    auto* text = theme::makeLabel(QStringLiteral("如果你不确定该先点哪个，就从第一步开始。"), theme::TextStyle::bodyMedium,
+                                  theme::TextTone::secondary);
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    hint_ = hint;
+    return hint_;
+}
+
+QWidget* WelcomePage::_buildReadySummary() {
+    auto* body = new QWidget;
+    readyIcon_ = theme::makeIcon(QStringLiteral("rocket_launch"), 26, theme::TextTone::iconTile);
+    auto* tile = new QFrame;
+    theme::setSurfaceRole(tile, theme::SurfaceRole::iconTile);
+    tile->setFixedSize(52, 52);
+    auto* tileLayout = new QVBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(readyIcon_, 0, Qt::AlignCenter);
+
+    readyTitle_ = theme::makeLabel(QString(), theme::TextStyle::titleLarge);
+    readyTitle_->setObjectName(QStringLiteral("welcomeReadyTitle"));
+    readyText_ = theme::makeLabel(QString(), theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+    readyText_->setObjectName(QStringLiteral("welcomeReadyText"));
+    readyText_->setWordWrap(true);
+
+    readyButton_ = theme::makeButton(QString(), theme::ButtonVariant::filled);
+    readyButton_->setObjectName(QStringLiteral("welcomeReadyButton"));
+    connect(readyButton_, &QPushButton::clicked, this,
+            [this] { _run(welcomeReadySummary(progress()).buttonAction); });
+    auto* workspace = theme::makeButton(QStringLiteral("查看工作台"), theme::ButtonVariant::outlined);
+    workspace->setObjectName(QStringLiteral("welcomeReadyWorkspaceButton"));
+    connect(workspace, &QPushButton::clicked, this, [this] { _run(WelcomeAction::goToWorkspace); });
+    readyButtons_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    readyButtons_->setSpacing(12);
+    readyButtons_->addWidget(readyButton_);
+    readyButtons_->addWidget(workspace);
+    readyButtons_->addStretch(1);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addWidget(readyTitle_);
+    texts->addWidget(readyText_);
+    texts->addSpacing(8);
+    texts->addLayout(readyButtons_);
+
+    auto* layout = new QHBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(tile, 0, Qt::AlignTop);
+    layout->addLayout(texts, 1);
+
+    readySummary_ = new shared::WorkspaceShellCard(body, 22, 18);
+    readySummary_->setObjectName(QStringLiteral("WelcomeReadySummary"));
+    return readySummary_;
+}
+
+void WelcomePage::_rebuild() {
+    const WelcomeProgress now = progress();
+
+    const WelcomeHero hero = welcomeHero(now);
+    heroHeading_->setText(hero.heading);
+    heroText_->setText(hero.text);
+    primaryButton_->setText(hero.primaryLabel);
+
+    const bool complete = now.setupComplete();
+    readySummary_->setVisible(complete);
+    steps_->setVisible(!complete);
+    hint_->setVisible(!complete);
+
+    const QList<WelcomeStep> steps = welcomeSteps(now);
+    bool currentFound = false;
+    for (int index = 0; index < steps.size(); ++index) {
+        const WelcomeStep& step = steps[index];
+        const bool current = !step.done && !currentFound;
+        currentFound = currentFound || current;
+        stepItems_[index]->setStep(step.number, step.title, step.text, step.done, current);
+    }
+
+    const WelcomeReadySummary summary = welcomeReadySummary(now);
+    readyIcon_->setText(summary.icon == ReadySummaryIcon::checkCircle ? QStringLiteral("check_circle")
+                                                                      : QStringLiteral("rocket_launch"));
+    readyTitle_->setText(summary.title);
+    readyText_->setText(summary.text);
+    readyButton_->setText(summary.buttonLabel);
+}
+
+void WelcomePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    readyButtons_->setDirection(width() < kReadyButtonsWrapWidth ? QBoxLayout::TopToBottom
+                                                                  : QBoxLayout::LeftToRight);
+}
+
+void WelcomePage::_run(WelcomeAction action) {
+    switch (action) {
+    case WelcomeAction::goToModels:
+        container_.read(app::appRouterProvider).go(QStringLiteral("/models"));
+        return;
+    case WelcomeAction::goToChannels:
+        container_.read(app::appRouterProvider).go(QStringLiteral("/channels"));
+        return;
+    case WelcomeAction::goToWorkspace:
+        container_.read(app::appRouterProvider).go(QStringLiteral("/workspace"));
+        return;
+    case WelcomeAction::start:
+        _start();
+        return;
+    case WelcomeAction::openWebUi:
+        _openWebUi();
+        return;
+    }
+}
+
+QCoro::Task<> WelcomePage::_start() {
+    // The controller does not serialise its actions: a click while one is under way
+    // (the labels then read "启动中") is ignored rather than starting a second runtime.
+    if (container_.state(runtime::runtimePendingActionProvider).value().has_value()) {
+        co_return;
+    }
+    auto notifier = container_.instance(runtime::runtimeStatusProvider);
+    QPointer<WelcomePage> self(this);
+    QString failure;
+    try {
+        co_await notifier->start();
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure.isEmpty()) {
+        self->_notify(QStringLiteral("已提交启动"));
+    } else {
+        self->_notify(failure);
+    }
+}
+
+QCoro::Task<> WelcomePage::_openWebUi() {
+    auto notifier = container_.instance(runtime::runtimeStatusProvider);
+    QPointer<WelcomePage> self(this);
+    QString failure;
+    try {
+        co_await notifier->openWebUi();
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (self && !failure.isEmpty()) {
+        self->_notify(failure);
+    }
+}
+
+void WelcomePage::_notify(const QString& text) {
+    shared::showTransientNotice(this, text);
+}
+
+} // namespace zanthe::welcome
