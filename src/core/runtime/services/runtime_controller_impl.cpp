@@ -36,8 +36,11 @@ QCoro::Task<RuntimeStatus> RuntimeControllerImpl::readStatus() {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     RuntimeStatus status;
     status.installed = QFileInfo(paths.openClawPackageJson()).isFile() && QFileInfo(paths.openClawEntry()).isFile();
-    status.version = status.installed ? co_await readOpenClawVersion(paths.openClawPackageJson())
-                                      : QStringLiteral("未安装");
+    // (No co_await inside a conditional expression: GCC 12 destroys its temporaries twice.)
+    status.version = QStringLiteral("未安装");
+    if (status.installed) {
+        status.version = co_await readOpenClawVersion(paths.openClawPackageJson());
+    }
     status.nodeExecutable = paths.nodeExecutable();
     status.nodeAvailable = status.nodeExecutable.has_value();
     status.webUiReady = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
@@ -97,10 +100,17 @@ QCoro::Task<> RuntimeControllerImpl::start() {
     QStringList arguments;
     arguments << QFileInfo(paths.openClawEntry()).absoluteFilePath() << QStringLiteral("gateway")
               << QStringLiteral("--port") << QString::number(kRuntimeGatewayPort) << QStringLiteral("--verbose");
+    // A port that already answers for a program other than OpenClaw says nothing
+    // about the new gateway, which cannot get the port: wait for the gateway's own
+    // outcome instead, so that its failure is reported rather than a false success.
+    RuntimeWaitSettings waits = settings_.waits;
+    if (status.webUiReady) {
+        waits.trustPort = co_await isPortHeldByOpenClaw(settings_.tools);
+    }
     std::shared_ptr<RuntimeChildProcess> child = co_await RuntimeChildProcess::start(
         *status.nodeExecutable, arguments, paths.openClawDir(), environment, paths.openClawLog());
     _hold(child);
-    co_await waitForRuntimeWebUiReadyOrFail(paths.openClawLog(), child, settings_.waits);
+    co_await waitForRuntimeWebUiReadyOrFail(paths.openClawLog(), child, waits);
 }
 
 void RuntimeControllerImpl::_hold(std::shared_ptr<RuntimeChildProcess> child) {
@@ -131,7 +141,8 @@ QCoro::Task<> RuntimeControllerImpl::stop() {
         child_->terminate();
         _release();
         co_await waitForRuntimeWebUiStopped(settings_.childStopWait, settings_.waits);
-        if (co_await isRuntimeWebUiReady(settings_.waits.probeTimeout)) {
+        const bool stillAnswering = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
+        if (stillAnswering) {
             co_await stopMacRuntimeByPort(settings_.tools);
         }
     }

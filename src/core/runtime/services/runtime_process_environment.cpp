@@ -120,17 +120,40 @@ QCoro::Task<bool> isOpenClawRuntimePid(QString pid, PortStopTools tools) {
     co_return result.exitCode == 0 && isOpenClawRuntimeCommand(result.stdoutText());
 }
 
-QCoro::Task<> stopMacRuntimeByPort(PortStopTools tools) {
+namespace {
+
+// The ids `lsof` lists for the gateway port, in its order.
+QCoro::Task<QStringList> gatewayPortPids(PortStopTools tools) {
     QStringList lsofArguments;
     lsofArguments << QStringLiteral("-ti") << QStringLiteral("tcp:%1").arg(kRuntimeGatewayPort);
     const platform::ProcessResult listeners = co_await runTool(tools.lsof, lsofArguments);
-    const QStringList lines = listeners.stdoutText().split(QRegularExpression(QStringLiteral("\r?\n")));
-    for (const QString& line : lines) {
-        const QString pid = line.trimmed();
-        if (pid.isEmpty()) {
-            continue;
+    QStringList pids;
+    for (const QString& line : listeners.stdoutText().split(QRegularExpression(QStringLiteral("\r?\n")))) {
+        if (!line.trimmed().isEmpty()) {
+            pids << line.trimmed();
         }
-        if (co_await isOpenClawRuntimePid(pid, tools)) {
+    }
+    co_return pids;
+}
+
+} // namespace
+
+QCoro::Task<bool> isPortHeldByOpenClaw(PortStopTools tools) {
+    const QStringList pids = co_await gatewayPortPids(tools);
+    for (const QString& pid : pids) {
+        const bool runtime = co_await isOpenClawRuntimePid(pid, tools);
+        if (runtime) {
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<> stopMacRuntimeByPort(PortStopTools tools) {
+    const QStringList pids = co_await gatewayPortPids(tools);
+    for (const QString& pid : pids) {
+        const bool runtime = co_await isOpenClawRuntimePid(pid, tools);
+        if (runtime) {
             QStringList killArguments;
             killArguments << QStringLiteral("-TERM") << pid;
             co_await runTool(tools.kill, killArguments);

@@ -47,6 +47,9 @@ struct PortStopTools {
 // started; a tool that runs and fails is not an error.
 QCoro::Task<> stopMacRuntimeByPort(PortStopTools tools = {});
 
+// Whether some process listening on the gateway port is an OpenClaw runtime.
+QCoro::Task<bool> isPortHeldByOpenClaw(PortStopTools tools = {});
+
 // Whether the process `pid` is an OpenClaw runtime, from its command line.
 QCoro::Task<bool> isOpenClawRuntimePid(QString pid, PortStopTools tools = {});
 

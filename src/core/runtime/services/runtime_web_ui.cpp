@@ -61,8 +61,11 @@ QCoro::Task<> waitForRuntimeWebUiReadyOrFail(QString logPath, std::shared_ptr<Ru
     QElapsedTimer clock;
     clock.start();
     while (std::chrono::milliseconds(clock.elapsed()) < settings.startupLimit) {
-        if (co_await isRuntimeWebUiReady(settings.probeTimeout)) {
-            co_return;
+        if (settings.trustPort) {
+            const bool ready = co_await isRuntimeWebUiReady(settings.probeTimeout);
+            if (ready) {
+                co_return;
+            }
         }
         if (child && tryReadRuntimeExitCode(*child)) {
             break;
@@ -76,7 +79,8 @@ QCoro::Task<> waitForRuntimeWebUiStopped(std::chrono::milliseconds timeout, Runt
     QElapsedTimer clock;
     clock.start();
     while (std::chrono::milliseconds(clock.elapsed()) < timeout) {
-        if (!co_await isRuntimeWebUiReady(settings.probeTimeout)) {
+        const bool ready = co_await isRuntimeWebUiReady(settings.probeTimeout);
+        if (!ready) {
             co_return;
         }
         co_await sleep(settings.stopPoll);

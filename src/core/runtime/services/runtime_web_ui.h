@@ -25,6 +25,10 @@ struct RuntimeWaitSettings {
     std::chrono::milliseconds startupPoll = 500ms;
     std::chrono::milliseconds stopPoll = 250ms;
     std::chrono::milliseconds probeTimeout = 600ms;
+    // Whether an answering port means the gateway is ready. False when another
+    // program held the port before the gateway started: then only the gateway's exit
+    // or the limit ends the start-up wait.
+    bool trustPort = true;
 };
 
 // One probe: whether 127.0.0.1 accepts a TCP connection on the gateway port within
