@@ -40,6 +40,10 @@ QuickModelCard::QuickModelCard(QWidget* parent) : QWidget(parent) {
     switchMenu_ = new QMenu(switchButton_);
     switchMenu_->setObjectName(QStringLiteral("workspaceModelMenu"));
     switchButton_->setMenu(switchMenu_);
+    switchButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { padding-right: 34px; }"
+        "QPushButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: center right;"
+        " right: 14px; width: 10px; height: 10px; }"));
     connect(switchMenu_, &QMenu::triggered, this,
             [this](QAction* action) { emit primaryModelChosen(action->data().toString()); });
     auto* setUp = theme::makeButton(QStringLiteral("设置模型"), theme::ButtonVariant::filled);
