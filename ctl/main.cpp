@@ -46,7 +46,10 @@ QCoro::Task<int> run(QStringList words) {
     }
     const Command& command = commands().at(words.front());
     try {
-        co_return co_await command.handler(CtlInvocation{&container, words.mid(1)});
+        // A named value, not a braced temporary: GCC 12 frees a temporary built inside
+        // the co_await expression twice.
+        CtlInvocation invocation{&container, words.mid(1)};
+        co_return co_await command.handler(std::move(invocation));
     } catch (const std::exception& error) {
         co_return reportFailure(error);
     }

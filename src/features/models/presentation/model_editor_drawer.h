@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace zanthe::models {
+
+class ModelEditorCard;
+struct ModelEditorValues;
+
+// The side panel that holds the model editor: a title ("新增模型" or "编辑模型"),
+// a close button, and the editor card below a divider, scrolling.
+class ModelEditorDrawer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ModelEditorDrawer(const ModelEditorValues& values, QWidget* parent = nullptr);
+
+    void setValues(const ModelEditorValues& values);
+    ModelEditorCard* card() const { return card_; }
+
+signals:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* title_;
+    QPushButton* closeButton_;
+    ModelEditorCard* card_;
+};
+
+// The modal layer over the whole window that the drawer slides into: it dims the
+// window, keeps the drawer at the right edge as the window resizes, and closes on a
+// click outside the drawer or on Escape.
+class ModelEditorDrawerLayer : public QWidget {
+    Q_OBJECT
+public:
+    ModelEditorDrawerLayer(QWidget* window, ModelEditorDrawer* drawer);
+
+    ModelEditorDrawer* drawer() const { return drawer_; }
+    // Shows or hides the drawer itself; the layer stays (the state may come back).
+    void setDrawerShown(bool shown);
+    // Slides the drawer in from the right edge while it fades in.
+    void slideIn();
+
+    static constexpr int drawerWidth = 680;
+    static constexpr int drawerMaxWidth = 720;
+    static constexpr int margin = 18;
+
+signals:
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRect _drawerGeometry() const;
+
+    ModelEditorDrawer* drawer_;
+};
+
+} // namespace zanthe::models

@@ -1,0 +1,113 @@
+#include "features/models/presentation/model_preview_card.h"
+
+#include "app/theme/theme_roles.h"
+#include "features/models/domain/model_display.h"
+#include "features/models/presentation/chip_flow_layout.h"
+#include "features/models/presentation/model_center_state.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace zanthe::models {
+
+// One captioned box of the preview on the card's tile background.
+class PreviewTile : public shared::WorkspaceShellCard {
+public:
+    PreviewTile(const QString& caption, const QString& objectName) : shared::WorkspaceShellCard(16, 18) {
+        setObjectName(objectName);
+        contentLayout()->setSpacing(12);
+        contentLayout()->addWidget(theme::makeLabel(caption, theme::TextStyle::titleSmall, theme::TextTone::secondary));
+    }
+};
+
+namespace {
+
+// A value chip of the preview ("PreviewChip").
+QLabel* makePreviewChip(const QString& text) {
+    auto* chip = theme::makeLabel(text, theme::TextStyle::labelLarge, theme::TextTone::pillValue);
+    chip->setObjectName(QStringLiteral("modelPreviewChip"));
+    theme::setSurfaceRole(chip, theme::SurfaceRole::chip);
+    chip->setContentsMargins(12, 6, 12, 6);
+    return chip;
+}
+
+// Fills a chip tile: one chip per text, or "暂无" when there is none.
+void fillChips(PreviewTile* tile, const QStringList& texts) {
+    QWidget* box = tile->findChild<QWidget*>(QStringLiteral("modelPreviewChips"));
+    if (!box) {
+        box = new QWidget;
+        box->setObjectName(QStringLiteral("modelPreviewChips"));
+        new ChipFlowLayout(box);
+        tile->contentLayout()->addWidget(box);
+    }
+    auto* flow = static_cast<ChipFlowLayout*>(box->layout());
+    flow->clear();
+    if (texts.isEmpty()) {
+        auto* none = theme::makeLabel(QStringLiteral("暂无"), theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+        none->setObjectName(QStringLiteral("modelPreviewNone"));
+        flow->addWidget(none);
+    }
+    for (const QString& text : texts) {
+        flow->addWidget(makePreviewChip(text));
+    }
+}
+
+} // namespace
+
+ModelPreviewCard::ModelPreviewCard(QWidget* parent) : shared::SectionCard(QStringLiteral("模型预览"), parent) {
+    setObjectName(QStringLiteral("modelPreviewCard"));
+    body()->setSpacing(14);
+
+    auto* primaryTile = new PreviewTile(QStringLiteral("默认模型"), QStringLiteral("modelPrimaryTile"));
+    primaryDropdown_ = new QComboBox;
+    primaryDropdown_->setObjectName(QStringLiteral("modelPrimaryDropdown"));
+    primaryDropdown_->setPlaceholderText(QStringLiteral("暂无"));
+    primaryDropdown_->setMaxVisibleItems(8);
+    primaryTile->contentLayout()->addWidget(primaryDropdown_);
+    body()->addWidget(primaryTile);
+
+    chipTiles_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    chipTiles_->setSpacing(14);
+    registeredTile_ = new PreviewTile(QStringLiteral("已注册模型"), QStringLiteral("modelRegisteredTile"));
+    fallbackTile_ = new PreviewTile(QStringLiteral("回退模型"), QStringLiteral("modelFallbackTile"));
+    chipTiles_->addWidget(registeredTile_, 1);
+    chipTiles_->addWidget(fallbackTile_, 1);
+    body()->addLayout(chipTiles_);
+
+    connect(primaryDropdown_, &QComboBox::activated, this,
+            [this](int index) { emit primaryChosen(primaryDropdown_->itemData(index).toString()); });
+}
+
+void ModelPreviewCard::setState(const ModelCenterState& state) {
+    const config::ModelConfig& config = state.draft;
+    if (!shownConfig_ || !(*shownConfig_ == config)) {
+        primaryDropdown_->clear();
+        for (const config::RegisteredModelConfig& model : config.models()) {
+            primaryDropdown_->addItem(modelDisplayText(model), model.modelRef());
+        }
+        QStringList registered;
+        for (const config::RegisteredModelConfig& model : config.models()) {
+            registered << modelDisplayText(model);
+        }
+        fillChips(registeredTile_, registered);
+        QStringList fallbacks;
+        for (const QString& ref : config.fallbackModelRefs()) {
+            fallbacks << fallbackDisplayText(config, ref);
+        }
+        fillChips(fallbackTile_, fallbacks);
+        shownConfig_ = config;
+    }
+    primaryDropdown_->setEnabled(!config.models().isEmpty());
+    primaryDropdown_->setCurrentIndex(
+        state.selectedPrimaryRef.isEmpty() ? -1 : primaryDropdown_->findData(state.selectedPrimaryRef));
+}
+
+void ModelPreviewCard::resizeEvent(QResizeEvent* event) {
+    shared::SectionCard::resizeEvent(event);
+    chipTiles_->setDirection(event->size().width() >= sideBySideWidth ? QBoxLayout::LeftToRight
+                                                                      : QBoxLayout::TopToBottom);
+}
+
+} // namespace zanthe::models
