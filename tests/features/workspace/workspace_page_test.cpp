@@ -2,6 +2,7 @@
 #include "features/workspace/presentation/platform_pills.h"
 #include "features/workspace/presentation/workspace_page.h"
 
+#include "features/models/presentation/model_center_controller.h"
 #include "features/page_harness.h"
 #include "support/qt_printers.h"
 
@@ -102,6 +103,9 @@ TEST_F(WorkspacePageTest, QuickSwitchWritesOnlyThePrimaryModel) {
         "models": [{"provider": "openai", "model": "gpt-5.4", "alias": " 主力 ", "api_key": "k"},
                    {"provider": "anthropic", "model": "claude", "alias": "  ", "enabled": false}]})");
     show();
+    // The model center has loaded the configuration before the switch.
+    auto& modelCenter = harness.container.watch(models::modelCenterControllerProvider);
+    ASSERT_TRUE(waitFor([&] { return modelCenter.hasValue(); }));
     EXPECT_EQ(text("workspaceCurrentModel"), QStringLiteral("当前模型：主力 - openai/gpt-5.4"));
     EXPECT_EQ(text("workspaceFallbackModels"), QStringLiteral("回退模型：x/unknown"));
     QMenu* menu = button("_QuickSwitchButton")->menu();
@@ -116,6 +120,11 @@ TEST_F(WorkspacePageTest, QuickSwitchWritesOnlyThePrimaryModel) {
     EXPECT_EQ(saved["models"].size(), 2u);
     EXPECT_TRUE(harness.installation.exists("config/openclaw.json"));
     ASSERT_TRUE(waitFor([&] { return text("workspaceCurrentModel") == QStringLiteral("当前模型：anthropic/claude"); }));
+    // ...and follows it, so that its next save keeps the new primary model.
+    ASSERT_TRUE(waitFor([&] {
+        return !modelCenter.isLoading()
+            && modelCenter.value()->draft.primaryModelRef() == QStringLiteral("anthropic/claude");
+    }));
 }
 
 TEST_F(WorkspacePageTest, SwitchingTelegramOffRemovesItsPill) {

@@ -6,6 +6,7 @@
 #include "core/errors/user_error.h"
 #include "core/platform/desktop_launcher.h"
 #include "core/runtime/providers/runtime_providers.h"
+#include "features/models/presentation/model_center_controller.h"
 #include "features/shared/transient_notice.h"
 #include "features/workspace/domain/quick_channel_summary.h"
 #include "features/workspace/domain/quick_model_summary.h"
@@ -179,6 +180,9 @@ QCoro::Task<> WorkspaceStatusRow::_savePrimaryModel(QString modelRef) {
     }
     if (container) {
         container->invalidate(config::configSnapshotProvider);
+        // The model center keeps the configuration it last loaded or saved; without
+        // a reload its next save would put the old primary model back.
+        container->invalidate(models::modelCenterControllerProvider);
     }
     if (self) {
         self->_notify(QStringLiteral("当前模型已更新"));
