@@ -1,11 +1,13 @@
 #include "features/workspace/presentation/card_parts.h"
 #include "features/workspace/presentation/platform_pills.h"
 #include "features/workspace/presentation/workspace_page.h"
+#include "features/workspace/presentation/workspace_status_row.h"
 
 #include "features/models/presentation/model_center_controller.h"
 #include "features/page_harness.h"
 #include "support/qt_printers.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -154,6 +156,26 @@ TEST_F(WorkspacePageTest, SwitchingWechatOffKeepsItsPillOff) {
     EXPECT_EQ(harness.readConfig("weixin.json"), json::Json::parse(R"({"enabled": false})"));
     ASSERT_TRUE(waitFor([&] { return pill("微信") && !pill("微信")->toggle()->isOn(); }));
     EXPECT_EQ(text("workspacePlatformList"), QStringLiteral("微信"));
+}
+
+TEST_F(WorkspacePageTest, TelegramCannotBeSwitchedOnHalfFilled) {
+    harness.writeConfig("telegram.json", R"({"enabled": false, "bot_token": " 123:abc ", "admin_id": "  "})");
+    show();
+    page->row()->_toggleTelegram(true);
+    waitForNotice(QStringLiteral("Telegram 还没有填完 Bot Token 和管理员 ID"));
+    EXPECT_EQ(harness.readConfig("telegram.json")["enabled"], false);
+    EXPECT_FALSE(harness.installation.exists("config/openclaw.json"));
+}
+
+TEST_F(WorkspacePageTest, WechatIsDetectedAgainWhenTheApplicationComesBack) {
+    show();
+    // Let the detection made when the page is entered finish first.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return harness.loaded(); }));
+    EXPECT_EQ(text("workspacePlatformList"), QStringLiteral("暂无已设置平台"));
+    harness.connectWechat(true);  // logged in elsewhere meanwhile
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(waitFor([&] { return text("workspacePlatformList") == QStringLiteral("微信"); }));
 }
 
 TEST_F(WorkspacePageTest, FeishuIsABadgeWithoutSwitch) {
