@@ -7,6 +7,7 @@
 #include "features/page_harness.h"
 #include "support/qt_printers.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -77,6 +78,20 @@ TEST_F(WorkspacePageTest, RunningRuntimeLinksItsAddressAndStops) {
     EXPECT_EQ(harness.controller->stopCalls, 1);
     EXPECT_EQ(text("workspaceRuntimeTitle"), QStringLiteral("待启动"));
     EXPECT_EQ(button("workspacePrimaryButton")->text(), QStringLiteral("启动"));
+}
+
+TEST_F(WorkspacePageTest, ClickingTheAddressOpensItInTheBrowser) {
+    const QString opener = harness.installation.write(
+        "url-opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.calls\"\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("ZANTHE_URL_OPENER", opener.toUtf8());
+    harness.controller->status = runningRuntime();
+    show();
+    emit page->findChild<workspace::RuntimeNoteText*>()->linkActivated(QStringLiteral("http://127.0.0.1:18789"));
+    const bool opened = waitFor([&] { return harness.installation.read("url-opener.sh.calls") == "http://127.0.0.1:18789\n"; });
+    qunsetenv("ZANTHE_URL_OPENER");
+    EXPECT_TRUE(opened) << harness.installation.read("url-opener.sh.calls").toStdString();
+    EXPECT_EQ(harness.controller->openCalls, 0);  // the link opens the address itself
 }
 
 TEST_F(WorkspacePageTest, PendingStartDisablesEveryRuntimeButton) {
