@@ -8,6 +8,8 @@
 #include "features/models/domain/model_display.h"
 #include "features/models/presentation/model_center_controller.h"
 
+#include <QFile>
+
 #include <map>
 #include <optional>
 
@@ -30,10 +32,11 @@ const QStringList successMessages = {
 
 void printUsage() {
     printErr("usage: zanthectl models list");
-    printErr("       zanthectl models add --provider ID [--choice ID] [--model TEXT] [--alias TEXT] [--key TEXT] "
+    printErr("       zanthectl models add --provider ID [--choice ID] [--model TEXT] [--alias TEXT] [--key TEXT|-] "
              "[--base-url URL]");
     printErr("       zanthectl models edit REF [--provider ID] [--choice ID] [--model TEXT] [--alias TEXT] "
-             "[--key TEXT] [--base-url URL]");
+             "[--key TEXT|-] [--base-url URL]");
+    printErr("       --key - reads the key from the first line of standard input");
     printErr("       zanthectl models primary|fallback|remove REF");
 }
 
@@ -104,6 +107,16 @@ bool offersChoice(const QString& providerId, const QString& choiceId) {
     return false;
 }
 
+// `--key -`: the key comes from the first line of standard input, so that it does
+// not stand in the process list for every local user to read.
+QString readKeyFromInput() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) {
+        return QString();
+    }
+    return QString::fromUtf8(input.readLine()).trimmed();
+}
+
 bool isRegistered(const ModelCenterState& state, const QString& ref) {
     return state.draft.findModel(ref).has_value();
 }
@@ -126,7 +139,7 @@ QCoro::Task<int> applyAndSave(ModelCenterController controller, EditorOptions op
     }
     if (const auto model = options.get("--model")) controller.updateModel(*model);
     if (const auto alias = options.get("--alias")) controller.updateAlias(*alias);
-    if (const auto key = options.get("--key")) controller.updateApiKey(*key);
+    if (const auto key = options.get("--key")) controller.updateApiKey(*key == "-" ? readKeyFromInput() : *key);
     if (const auto baseUrl = options.get("--base-url")) controller.updateBaseUrl(*baseUrl);
     co_return report(co_await controller.saveEditedModel());
 }

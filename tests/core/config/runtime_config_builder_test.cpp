@@ -236,6 +236,9 @@ TEST(RuntimeConfigBuilder, UnusableExistingFileIsReplacedAndKeptBeside) {
         EXPECT_EQ(inst.exists("config/openclaw.json.invalid"), c.kept) << c.content;
         if (c.kept) {
             EXPECT_EQ(inst.read("config/openclaw.json.invalid"), QByteArray(c.content));
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(inst.path("config/openclaw.json.invalid")).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0600u);
         }
     }
 }

@@ -16,10 +16,12 @@ struct CtlResult {
     QString err;
 };
 
-CtlResult zanthectl(const TempInstallation& inst, const QStringList& words) {
+CtlResult zanthectl(const TempInstallation& inst, const QStringList& words, const QByteArray& input = {}) {
     QProcess process;
     QStringList args{"--root", inst.root(), "models"};
     process.start(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), args + words);
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(30000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -93,6 +95,16 @@ TEST_F(ModelsCommands, RefusesWhatWouldChangeTheWrongModel) {
         EXPECT_EQ(result.exitCode, 2) << words.join(' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty());
     }
+}
+
+TEST_F(ModelsCommands, AKeyCanComeFromStandardInputInsteadOfTheCommandLine) {
+    const CtlResult result = zanthectl(inst,
+                                       {"add", "--provider", "openai", "--choice", "openai-api-key", "--model", "gpt-5.4",
+                                        "--key", "-"},
+                                       "sk-from-input\n");
+    EXPECT_EQ(result.out, "模型已保存。\n");
+    EXPECT_EQ(zanthe::json::parseJson(inst.read("config/model.json"))["models"][0]["api_key"], "sk-from-input");
+    expect({"list"}, 0, "openai/gpt-5.4\topenai/gpt-5.4\t默认 已就绪\n");
 }
 
 TEST_F(ModelsCommands, AnUnreadableConfigurationFailsWithItsReason) {

@@ -1,5 +1,7 @@
 #include "model_center_fixture.h"
 
+#include "app/router/app_router.h"
+#include "app/router/page_registry.h"
 #include "features/models/presentation/model_editor_drawer.h"
 #include "features/models/presentation/model_preview_card.h"
 #include "features/models/presentation/models_page.h"
@@ -8,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
@@ -114,6 +118,13 @@ protected:
     std::unique_ptr<QWidget> window;
     ModelsPage* page = nullptr;
 };
+
+TEST_F(ModelsPageTest, TheModelsRouteShowsThisPage) {
+    const auto factory = zanthe::app::pageFactoryFor(zanthe::app::routes::models);
+    ASSERT_TRUE(factory);
+    std::unique_ptr<QWidget> shown(factory(container));
+    EXPECT_NE(qobject_cast<ModelsPage*>(shown.get()), nullptr);
+}
 
 TEST_F(ModelsPageTest, AnEmptyRegistryShowsNothingToChooseFrom) {
     open();
@@ -326,4 +337,38 @@ TEST_F(ModelsPageTest, RegistryAndPreviewActionsSaveAtOnce) {
         const auto tiles = window->findChildren<QWidget*>("modelRegistryTile");
         return std::count_if(tiles.begin(), tiles.end(), [&](QWidget* t) { return t->isVisibleTo(window.get()); }) == 1;
     }));
+}
+
+TEST_F(ModelsPageTest, TheDrawerClosesOnEscapeOrAClickBesideItButNotInsideIt) {
+    open();
+    click("modelAddButton");
+    ModelEditorDrawerLayer* layer = drawer();
+    ASSERT_NE(layer, nullptr);
+    QTest::qWait(400);  // the entrance
+    const QRect panel = layer->drawer()->geometry();
+    QTest::mouseClick(layer, Qt::LeftButton, {}, panel.center());
+    QTest::mouseClick(layer->drawer(), Qt::LeftButton, {}, QPoint(panel.width() / 2, 30));
+    EXPECT_EQ(drawer(), layer);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(drawer(), nullptr);
+
+    click("modelAddButton");
+    ASSERT_NE(drawer(), nullptr);
+    QTest::keyClick(find<QLineEdit>("modelAliasField"), Qt::Key_Escape);
+    EXPECT_EQ(drawer(), nullptr);
+}
+
+TEST_F(ModelsPageTest, AFailedWriteIsShownAndTheRegistryStaysAsItWas) {
+    seed(R"({"models": [
+        {"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-5.4", "api_key": "k"},
+        {"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-5-mini", "api_key": "k"}]})");
+    open();
+    // A folder where the document should be: the write fails.
+    QFile::remove(inst.path("config/model.json"));
+    QDir().mkpath(inst.path("config/model.json"));
+
+    QTest::mouseClick(tile("openai/gpt-5-mini")->findChild<QPushButton*>("modelFallbackButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !lastNotice().isEmpty(); }));
+    EXPECT_NE(lastNotice(), "回退模型已更新。");
+    EXPECT_EQ(tile("openai/gpt-5-mini")->findChild<QPushButton*>("modelFallbackButton")->text(), "加入回退");
 }

@@ -120,7 +120,9 @@ QCoro::Task<> LocalWechatPluginService::installPlugin() {
         QStringList updateArguments;
         updateArguments << QStringLiteral("plugins") << QStringLiteral("update") << kPluginId;
         const platform::ProcessResult update = co_await _runOpenClaw(paths, updateArguments, false);
-        if (update.exitCode != 0 && !_isInstalled(paths)) {
+        // The runtime's update exits 0 when it has nothing to update ("No install
+        // record"), so only the marker file tells whether the plug-in is there.
+        if (!_isInstalled(paths)) {
             throw UserError(_formatProcessError(update, install));
         }
     }

@@ -45,18 +45,17 @@ std::optional<ModelConfig> ModelConfig::_legacyModel(const json::Json& map) {
     return ModelConfig(ref, fallbacks, {model});
 }
 
+// An array (any element turned into text) or one comma-separated text.
 QStringList ModelConfig::_readFallbacks(const json::Json& map) {
-    const auto found = map.is_object() ? map.find("fallback_models") : map.end();
     QStringList pieces;
-    if (found == map.end()) {
-        return {};
-    }
-    if (found->is_array()) {
-        for (const json::Json& element : *found) {
-            pieces << json::toQString(element);
+    if (const auto found = map.is_object() ? map.find("fallback_models") : map.end(); found != map.end()) {
+        if (found->is_array()) {
+            for (const json::Json& element : *found) {
+                pieces << json::toQString(element);
+            }
+        } else if (found->is_string()) {
+            pieces = QString::fromStdString(found->get_ref<const std::string&>()).split(',');
         }
-    } else if (found->is_string()) {
-        pieces = QString::fromStdString(found->get_ref<const std::string&>()).split(',');
     }
     QStringList refs;
     for (const QString& piece : pieces) {

@@ -2,13 +2,17 @@
 
 #include "core/config/models/config_format_error.h"
 #include "core/config/models/raw_fields.h"
+#include "core/json/ordered_json_parser.h"
 #include "core/models/catalog/model_catalog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSaveFile>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace zanthe::config {
 
@@ -112,10 +116,14 @@ Json providerModelEntry(const QString& id) {
     return entry;
 }
 
-void writeCopy(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(content) != content.size()) {
+// The old file may hold keys and tokens: the copy is readable by the owner only.
+void writeOwnerOnlyCopy(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+    }
+    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    if (file.write(content) != content.size() || !file.commit()) {
         throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
     }
 }
@@ -139,7 +147,7 @@ QCoro::Task<> OpenClawRuntimeConfigBuilder::writeRuntimeFiles(Json feishuRaw, Mo
     // A file the runtime may read but we cannot (JSON5 comments, a stray comma) is
     // replaced; its text is kept beside it so that nothing the user wrote is lost.
     if (!unusableContent.isEmpty()) {
-        writeCopy(unusableRuntimeConfigCopyPath(paths), unusableContent);
+        writeOwnerOnlyCopy(unusableRuntimeConfigCopyPath(paths), unusableContent);
     }
     json::writeJsonDocument(paths.openClawJson5(), merged, json::Access::OwnerOnly);
     co_return;
@@ -155,7 +163,7 @@ Json OpenClawRuntimeConfigBuilder::_readExistingConfig(const QString& path, QByt
         return Json::object();
     }
     try {
-        Json value = json::parseJson(text);
+        Json value = json::parseOrderedJson(text);  // this file may be large
         if (value.is_object()) {
             return value;
         }

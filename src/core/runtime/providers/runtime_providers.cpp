@@ -9,8 +9,16 @@ namespace zanthe::runtime {
 const state::Provider<RuntimeController> runtimeControllerProvider{
     {"runtimeControllerProvider"},
     [](state::Container& container) -> std::shared_ptr<RuntimeController> {
+        RuntimeControllerImpl::Settings settings;
+        // How long a start may take before it is reported as failed, in seconds.
+        bool valid = false;
+        const int limit = qEnvironmentVariableIntValue("ZANTHE_RUNTIME_STARTUP_TIMEOUT", &valid);
+        if (valid && limit > 0) {
+            settings.waits.startupLimit = std::chrono::seconds(limit);
+        }
         return std::make_shared<RuntimeControllerImpl>(container.instance(project::projectContextServiceProvider),
-                                                       container.instance(config::configRepositoryProvider));
+                                                       container.instance(config::configRepositoryProvider),
+                                                       settings);
     },
 };
 

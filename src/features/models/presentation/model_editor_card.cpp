@@ -73,10 +73,10 @@ ModelEditorValues ModelEditorValues::fromState(const ModelCenterState& state) {
     };
 }
 
-ModelEditorCard::ModelEditorCard(const ModelEditorValues& values, QWidget* parent) : QWidget(parent) {
+ModelEditorCard::ModelEditorCard(const ModelEditorValues& values, QWidget* parent)
+    : shared::SectionCard(QString(), parent) {
     setObjectName(QStringLiteral("modelEditorCard"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = body();
     column->setSpacing(18);
 
     providerDropdown_ = makeDropdown(QStringLiteral("modelProviderDropdown"));
@@ -137,7 +137,6 @@ ModelEditorCard::ModelEditorCard(const ModelEditorValues& values, QWidget* paren
     saveButton_ = theme::makeButton(QString(), theme::ButtonVariant::filled);
     saveButton_->setObjectName(QStringLiteral("modelSaveButton"));
     column->addWidget(saveButton_, 0, Qt::AlignLeft);
-    column->addStretch(1);
 
     // Only the user's own changes go out: activated and textEdited do not fire
     // when setValues brings a control in step.
@@ -227,9 +226,12 @@ void ModelEditorCard::_syncSuggestions() {
     for (const QString& suggestion : values_.suggestions) {
         auto* chip = new QPushButton(suggestion);
         chip->setObjectName(QStringLiteral("modelSuggestionChip"));
-        chip->setProperty("chip", true);
         chip->setCursor(Qt::PointingHandCursor);
+        // Pill-shaped and compact; the colours are the chip role's.
+        chip->setStyleSheet(QStringLiteral("min-width: 0px; min-height: 30px; max-height: 30px; padding: 0px 14px; "
+                                           "border-radius: 15px;"));
         theme::setSurfaceRole(chip, theme::SurfaceRole::chip);
+        theme::setTextStyle(chip, theme::TextStyle::labelLarge, theme::TextTone::pillValue);
         connect(chip, &QPushButton::clicked, this, [this, suggestion] {
             modelField_->setText(suggestion);
             modelField_->setCursorPosition(static_cast<int>(suggestion.size()));

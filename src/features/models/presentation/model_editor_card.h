@@ -1,7 +1,8 @@
 #pragma once
 
+#include "features/shared/section_card.h"
+
 #include <QStringList>
-#include <QWidget>
 
 class QComboBox;
 class QFrame;
@@ -28,10 +29,10 @@ struct ModelEditorValues {
     static ModelEditorValues fromState(const ModelCenterState& state);
 };
 
-// The fields of the model editor. It holds no state of its own beyond its text
+// The fields of the model editor, on a section card without a title. It holds no state of its own beyond its text
 // fields: every change the user makes goes out as a signal, and setValues brings
 // the fields in step with the state without disturbing what is being typed.
-class ModelEditorCard : public QWidget {
+class ModelEditorCard : public shared::SectionCard {
     Q_OBJECT
 public:
     explicit ModelEditorCard(const ModelEditorValues& values, QWidget* parent = nullptr);

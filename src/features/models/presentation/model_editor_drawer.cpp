@@ -26,6 +26,7 @@ namespace {
 
 constexpr int cornerRadius = 18;
 constexpr int slideMilliseconds = 260;
+constexpr int headerBottomMargin = 14;
 
 // A soft shadow around the drawer. A widget holds one graphics effect, so the fade
 // of the entrance replaces it for as long as it runs.
@@ -50,7 +51,7 @@ ModelEditorDrawer::ModelEditorDrawer(const ModelEditorValues& values, QWidget* p
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(24, 18, 18, 14);
+    header->setContentsMargins(24, 18, 18, headerBottomMargin);
     title_ = theme::makeLabel(titleFor(values), theme::TextStyle::headlineSmall);
     title_->setObjectName(QStringLiteral("modelEditorTitle"));
     header->addWidget(title_, 1);
@@ -58,17 +59,16 @@ ModelEditorDrawer::ModelEditorDrawer(const ModelEditorValues& values, QWidget* p
     closeButton_->setObjectName(QStringLiteral("modelEditorCloseButton"));
     closeButton_->setToolTip(QStringLiteral("取消"));
     closeButton_->setText(QStringLiteral("close"));
-    closeButton_->setFont(theme::iconFont(20));
     closeButton_->setFixedSize(40, 40);
-    closeButton_->setStyleSheet(QStringLiteral("min-width: 40px; min-height: 40px; padding: 0;"));
+    // A Material Icons glyph; the colour stays the theme's text-button colour.
+    closeButton_->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: 22px; font-weight: 400; "
+                                               "min-width: 40px; min-height: 40px; padding: 0px;")
+                                    .arg(QString::fromLatin1(theme::kIconFamily)));
     header->addWidget(closeButton_);
     column->addLayout(header);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setObjectName(QStringLiteral("modelEditorDivider"));
-    column->addWidget(divider);
+    // The divider under the header is painted with the panel (paintEvent).
+    column->addSpacing(1);
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -78,9 +78,10 @@ ModelEditorDrawer::ModelEditorDrawer(const ModelEditorValues& values, QWidget* p
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* padding = new QVBoxLayout(content);
-    padding->setContentsMargins(24, 20, 24, 24);
+    padding->setContentsMargins(20, 18, 20, 20);
     card_ = new ModelEditorCard(values);
     padding->addWidget(card_);
+    padding->addStretch(1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
@@ -104,6 +105,9 @@ void ModelEditorDrawer::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, palette.surface);
     painter.setPen(QPen(palette.surfaceBorder, 1));
     painter.drawPath(shape);
+    const int dividerY = closeButton_->geometry().bottom() + headerBottomMargin;
+    painter.setPen(QPen(palette.cardBorder, 1));
+    painter.drawLine(QPointF(0, dividerY + 0.5), QPointF(width(), dividerY + 0.5));
 }
 
 ModelEditorDrawerLayer::ModelEditorDrawerLayer(QWidget* window, ModelEditorDrawer* drawer)

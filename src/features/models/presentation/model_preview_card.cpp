@@ -41,6 +41,7 @@ void fillChips(PreviewTile* tile, const QStringList& texts) {
         box->setObjectName(QStringLiteral("modelPreviewChips"));
         new ChipFlowLayout(box);
         tile->contentLayout()->addWidget(box);
+        tile->contentLayout()->addStretch(1);
     }
     auto* flow = static_cast<ChipFlowLayout*>(box->layout());
     flow->clear();

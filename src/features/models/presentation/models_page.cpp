@@ -1,5 +1,7 @@
 #include "features/models/presentation/models_page.h"
 
+#include "app/router/app_router.h"
+#include "app/router/page_registry.h"
 #include "app/theme/theme_roles.h"
 #include "core/errors/user_error.h"
 #include "features/models/presentation/model_center_controller.h"
@@ -20,6 +22,9 @@ namespace zanthe::models {
 namespace {
 
 const QString savedMessage = QStringLiteral("模型已保存。");
+
+const app::PageRegistration modelsPage{app::routes::models,
+                                       [](state::Container& container) -> QWidget* { return new ModelsPage(container); }};
 
 QWidget* centred(QWidget* content) {
     auto* box = new QWidget;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/container.h"
+#include "features/models/presentation/model_editor_drawer.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,7 +16,6 @@ class QStackedLayout;
 
 namespace zanthe::models {
 
-class ModelEditorDrawerLayer;
 class ModelPreviewCard;
 class ModelRegistryCard;
 

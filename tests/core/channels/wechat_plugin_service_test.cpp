@@ -1,0 +1,151 @@
+#include "core/channels/services/local_wechat_plugin_service.h"
+
+#include "core/config/services/file_config_repository.h"
+#include "core/errors/user_error.h"
+#include "fixtures/substitute_runtime.h"
+#include "support/await.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace zanthe::channels {
+namespace {
+
+using testing::SubstituteInstallation;
+
+const char* kMarker = "config/state/extensions/openclaw-weixin/openclaw.plugin.json";
+
+class WechatPlugin : public ::testing::Test {
+protected:
+    WechatPlugin() {
+        auto context = project::ProjectContextService::withRoot(installation_.root());
+        service_ = std::make_unique<LocalWechatPluginService>(
+            context, std::make_shared<config::FileConfigRepository>(context));
+    }
+
+    WechatPluginStatus status() { return testing::await(service_->detectStatus()); }
+
+    QString installFailure() {
+        try {
+            testing::await(service_->installPlugin());
+        } catch (const UserError& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    std::vector<std::string> commands() const {
+        std::vector<std::string> result;
+        for (const auto& call : installation_.calls()) {
+            result.push_back(call["args"][1].get<std::string>());
+        }
+        return result;
+    }
+
+    SubstituteInstallation installation_;
+    std::unique_ptr<LocalWechatPluginService> service_;
+};
+
+TEST_F(WechatPlugin, StatusComesFromTheThreeFiles) {
+    EXPECT_EQ(status(), (WechatPluginStatus{false, false, false}));
+    installation_.write(kMarker, "{}");
+    EXPECT_EQ(status(), (WechatPluginStatus{true, false, false}));
+
+    const struct {
+        const char* weixin;
+        const char* accounts;
+        bool enabled;
+        bool connected;
+    } cases[] = {
+        {R"({"enabled": true})", R"(["bot-1"])", true, true},
+        {R"({"enabled": "true"})", R"([])", false, false},
+        {R"({"enabled": 1})", R"({"bot-1": {}})", false, false},
+        {R"([true])", R"(not json)", false, false},
+        {R"({oops)", "", false, false},
+    };
+    for (const auto& row : cases) {
+        installation_.write("config/weixin.json", row.weixin);
+        installation_.write("config/state/openclaw-weixin/accounts.json", row.accounts);
+        EXPECT_EQ(status(), (WechatPluginStatus{true, row.enabled, row.connected})) << row.weixin << row.accounts;
+    }
+}
+
+TEST_F(WechatPlugin, InstallsThenEnablesAndLinksThePluginToTheRuntime) {
+    testing::await(service_->installPlugin());
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "enable"}));
+    const auto calls = installation_.calls();
+    EXPECT_EQ(calls[0]["args"], nlohmann::json({"plugins", "install", "@tencent-weixin/openclaw-weixin"}));
+    EXPECT_EQ(calls[1]["args"], nlohmann::json({"plugins", "enable", "openclaw-weixin"}));
+    EXPECT_EQ(QString::fromStdString(calls[0]["cwd"]), installation_.root());
+    EXPECT_EQ(QString::fromStdString(calls[0]["env"]["OPENCLAW_STATE_DIR"]), installation_.path("config/state"));
+    EXPECT_TRUE(status().installed);
+    EXPECT_TRUE(QFileInfo(installation_.path("config/state/extensions/openclaw-weixin/node_modules/openclaw")).isSymLink());
+    EXPECT_FALSE(installation_.exists("config/weixin.json"));
+}
+
+TEST_F(WechatPlugin, AFailedInstallThatLeftThePluginCountsAsInstalled) {
+    installation_.setSwitches({{"plugins", {{"install", {{"exitCode", 1}, {"stderr", "already installed"}}}}}});
+    testing::await(service_->installPlugin());
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "enable"}));
+}
+
+TEST_F(WechatPlugin, FallsBackToUpdateAndReportsAllOutputsWhenBothFail) {
+    installation_.setSwitches({{"plugins",
+                                {{"install", {{"exitCode", 1}, {"stdout", "install out"}, {"stderr", "install err"}, {"createMarker", false}}},
+                                 {"update", {{"exitCode", 2}, {"stdout", "update out"}, {"stderr", "update err"}, {"createMarker", false}}}}}});
+    EXPECT_EQ(installFailure(), "update err\nupdate out\ninstall err\ninstall out");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "update"}));
+
+    installation_.setSwitches({{"plugins",
+                                {{"install", {{"exitCode", 1}, {"stdout", ""}, {"createMarker", false}}},
+                                 {"update", {{"exitCode", 1}, {"stdout", " "}, {"createMarker", false}}}}}});
+    EXPECT_EQ(installFailure(), "刷新状态");
+}
+
+TEST_F(WechatPlugin, AnUpdateWithNothingToUpdateIsNoSuccess) {
+    // The real runtime's update exits 0 with this text when the plug-in was never installed.
+    installation_.setSwitches({{"plugins",
+                                {{"install", {{"exitCode", 1}, {"stdout", ""}, {"stderr", "fetch failed"}, {"createMarker", false}}},
+                                 {"update", {{"exitCode", 0}, {"stdout", "No install record for \"openclaw-weixin\"."}, {"createMarker", false}}}}}});
+    EXPECT_EQ(installFailure(), "No install record for \"openclaw-weixin\".\nfetch failed");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "update"}));
+}
+
+TEST_F(WechatPlugin, UpdateThatSucceedsIsFollowedByEnable) {
+    installation_.setSwitches({{"plugins", {{"install", {{"exitCode", 1}, {"createMarker", false}}}}}});
+    testing::await(service_->installPlugin());
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "update", "enable"}));
+}
+
+TEST_F(WechatPlugin, AFailingEnableFailsTheInstallWithItsOutput) {
+    installation_.setSwitches({{"plugins", {{"enable", {{"exitCode", 1}, {"stdout", ""}, {"stderr", "plugin not found"}}}}}});
+    EXPECT_EQ(installFailure(), "plugin not found");
+    EXPECT_TRUE(status().installed);  // nothing is rolled back
+}
+
+TEST_F(WechatPlugin, WithoutNodeOrEntryScriptNothingIsRun) {
+    const QString message = QStringLiteral("未找到项目自带的 Node 运行环境，暂时无法安装微信插件。");
+    QFile::remove(installation_.path("openclaw/openclaw.mjs"));
+    EXPECT_EQ(installFailure(), message);
+    installation_.installRuntime();
+    QFile::remove(installation_.path("node_mac/bin/node"));
+    EXPECT_EQ(installFailure(), message);
+    EXPECT_TRUE(installation_.calls().empty());
+}
+
+TEST_F(WechatPlugin, SetEnabledWritesOnlyTheWechatDocument) {
+    installation_.write(kMarker, "{}");
+    installation_.write("config/state/openclaw-weixin/accounts.json", R"(["bot-1"])");
+    testing::await(service_->setEnabled(true));
+    EXPECT_EQ(installation_.read("config/weixin.json"), "{\n  \"enabled\": true\n}\n");
+    EXPECT_TRUE(installation_.exists("config/openclaw.json"));
+    testing::await(service_->setEnabled(false));
+    EXPECT_EQ(installation_.read("config/weixin.json"), "{\n  \"enabled\": false\n}\n");
+    EXPECT_EQ(status(), (WechatPluginStatus{true, false, true}));
+    EXPECT_TRUE(installation_.calls().empty());
+}
+
+} // namespace
+} // namespace zanthe::channels
