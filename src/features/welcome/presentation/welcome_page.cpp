@@ -272,33 +272,28 @@ QCoro::Task<> WelcomePage::_start() {
     }
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
     QPointer<WelcomePage> self(this);
-    QString failure;
+    std::optional<QString> failure;
     try {
         co_await notifier->start();
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) {
-        co_return;
-    }
-    if (failure.isEmpty()) {
-        self->_notify(QStringLiteral("已提交启动"));
-    } else {
-        self->_notify(failure);
+    if (self) {
+        self->_notify(failure.value_or(QStringLiteral("已提交启动")));
     }
 }
 
 QCoro::Task<> WelcomePage::_openWebUi() {
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
     QPointer<WelcomePage> self(this);
-    QString failure;
+    std::optional<QString> failure;
     try {
         co_await notifier->openWebUi();
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (self && !failure.isEmpty()) {
-        self->_notify(failure);
+    if (self && failure) {
+        self->_notify(*failure);
     }
 }
 
