@@ -93,10 +93,11 @@ void MainWindowManager::setPosition(QPoint topLeft) {
 }
 
 void MainWindowManager::setBackgroundColor(QColor color) {
-    // A fully transparent background lets the root's own painting show at the
-    // corners; anything else fills the window.
+    // The root paints every pixel of the window, so a fully transparent background
+    // needs no see-through window (which on X11 costs an ARGB surface and a
+    // compositor): the window's own background is simply never drawn.
     if (color.alpha() == 0) {
-        window_->setAttribute(Qt::WA_TranslucentBackground, true);
+        window_->setAutoFillBackground(false);
         return;
     }
     QPalette palette = window_->palette();

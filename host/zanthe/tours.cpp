@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/providers/theme_mode_provider.h"
 #include "app/router/app_router.h"
+#include "features/shell/app_shell_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QTimer>
 
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -45,10 +48,37 @@ long residentKilobytes() {
     return -1;
 }
 
-// Paints the window now, as the next frame would.
-void paintNow(QWidget* window) {
-    window->repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+// CPU time of this thread in milliseconds: unlike wall time, not inflated by other
+// processes on a busy machine.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Notices the first paint of a widget.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+        }
+        return false;
+    }
+};
+
+// Runs the event loop until the window's next frame has painted `page` (what Qt
+// repaints after a switch: the page and whatever changed around it).
+void waitForFrame(QWidget* page) {
+    PaintWatch watch;
+    page->installEventFilter(&watch);
+    QElapsedTimer limit;
+    limit.start();
+    while (!watch.painted && limit.elapsed() < 500) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    page->removeEventFilter(&watch);
 }
 
 } // namespace
@@ -97,7 +127,9 @@ QCoro::Task<int> renderScreenshots(zanthe::app::ZantheApp* root, QString dir) {
 QCoro::Task<int> measurePageSwitches(zanthe::app::ZantheApp* root, int rounds) {
     QPointer<QWidget> window(root->window());
     auto& router = root->container().read(zanthe::app::appRouterProvider);
-    QList<double> switches;
+    QList<double> wall;
+    QList<double> cpu;
+    QMap<QString, QList<double>> cpuByRoute;
     co_await pause(300);
     for (int round = 0; round < rounds; ++round) {
         for (const QString& route : zanthe::app::AppRouter::routeTable()) {
@@ -106,18 +138,28 @@ QCoro::Task<int> measurePageSwitches(zanthe::app::ZantheApp* root, int rounds) {
             }
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMilliseconds();
             router.go(route);
-            paintNow(window);
-            switches.append(timer.nsecsElapsed() / 1e6);
+            waitForFrame(root->shell()->page());
+            wall.append(timer.nsecsElapsed() / 1e6);
+            cpu.append(threadCpuMilliseconds() - cpuStart);
+            cpuByRoute[route].append(cpu.back());
             co_await pause(30);  // let each page's first loads start, as a user's visit would
         }
     }
     co_await pause(500);
-    std::sort(switches.begin(), switches.end());
-    const double median = switches[switches.size() / 2];
-    const double p90 = switches[static_cast<int>(switches.size() * 0.9)];
-    std::printf("page-switch-ms median %.2f p90 %.2f max %.2f (n=%lld)\n", median, p90, switches.back(),
-                static_cast<long long>(switches.size()));
+    auto summary = [](QList<double> times) {
+        std::sort(times.begin(), times.end());
+        return QStringLiteral("median %1 p90 %2 max %3")
+            .arg(times[times.size() / 2], 0, 'f', 2)
+            .arg(times[static_cast<int>(times.size() * 0.9)], 0, 'f', 2)
+            .arg(times.back(), 0, 'f', 2);
+    };
+    std::printf("page-switch-wall-ms %s (n=%lld)\n", qPrintable(summary(wall)), static_cast<long long>(wall.size()));
+    std::printf("page-switch-cpu-ms %s\n", qPrintable(summary(cpu)));
+    for (auto [route, times] : cpuByRoute.asKeyValueRange()) {
+        std::printf("page-switch-cpu-ms %s %s\n", qPrintable(route), qPrintable(summary(times)));
+    }
     std::printf("rss-after-all-pages-kb %ld\n", residentKilobytes());
     std::fflush(stdout);
     co_return 0;

@@ -1,5 +1,6 @@
 #include "app/theme/theme_roles.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -45,18 +46,22 @@ const char* surfaceName(SurfaceRole role) {
 } // namespace
 
 void repolish(QWidget* widget) {
+    // A widget not yet polished takes its role when it is first shown: nothing to redo.
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) {
+        return;
+    }
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
 }
 
-void setTextStyle(QWidget* label, TextStyle style, TextTone tone) {
+void setTextStyle(QLabel* label, TextStyle style, TextTone tone) {
     label->setProperty("textStyle", textStyleName(style));
     label->setProperty("tone", QString::fromLatin1(toneName(tone)));
     repolish(label);
 }
 
-void setTextTone(QWidget* label, TextTone tone) {
+void setTextTone(QLabel* label, TextTone tone) {
     label->setProperty("tone", QString::fromLatin1(toneName(tone)));
     repolish(label);
 }
@@ -68,10 +73,9 @@ void setButtonVariant(QPushButton* button, ButtonVariant variant) {
     repolish(button);
 }
 
-void setSurfaceRole(QWidget* widget, SurfaceRole role) {
-    widget->setAttribute(Qt::WA_StyledBackground, true);
-    widget->setProperty("surfaceRole", QString::fromLatin1(surfaceName(role)));
-    repolish(widget);
+void setSurfaceRole(QFrame* frame, SurfaceRole role) {
+    frame->setProperty("surfaceRole", QString::fromLatin1(surfaceName(role)));
+    repolish(frame);
 }
 
 QLabel* makeLabel(const QString& text, TextStyle style, TextTone tone, QWidget* parent) {

@@ -53,10 +53,12 @@ enum class SurfaceRole {
     surface,     // panels drawn like the content surface: surface / surfaceBorder
 };
 
-void setTextStyle(QWidget* label, TextStyle style, TextTone tone = TextTone::standard);
-void setTextTone(QWidget* label, TextTone tone);
+// Text roles style QLabels; surface roles style QFrames (the style sheet's rules
+// name those classes, which keeps matching them cheap).
+void setTextStyle(QLabel* label, TextStyle style, TextTone tone = TextTone::standard);
+void setTextTone(QLabel* label, TextTone tone);
 void setButtonVariant(QPushButton* button, ButtonVariant variant);
-void setSurfaceRole(QWidget* widget, SurfaceRole role);
+void setSurfaceRole(QFrame* frame, SurfaceRole role);
 
 QLabel* makeLabel(const QString& text, TextStyle style, TextTone tone = TextTone::standard,
                   QWidget* parent = nullptr);
@@ -67,6 +69,8 @@ QLabel* makeIcon(const QString& ligature, int pixelSize, TextTone tone = TextTon
                  QWidget* parent = nullptr);
 
 // Re-applies the style sheet after a role property changed on a shown widget.
+// Build pages top-down (children created with their parent) where it is easy:
+// every reparenting under the application style sheet walks the moved subtree.
 void repolish(QWidget* widget);
 
 } // namespace zanthe::theme

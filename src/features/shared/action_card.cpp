@@ -14,9 +14,9 @@ MetaPill::MetaPill(const CardFact& fact, QWidget* parent) : QFrame(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 9, 14, 9);
     column->setSpacing(3);
-    auto* caption = theme::makeLabel(fact.caption, theme::TextStyle::bodySmall, theme::TextTone::pillCaption);
+    auto* caption = theme::makeLabel(fact.caption, theme::TextStyle::bodySmall, theme::TextTone::pillCaption, this);
     caption->setObjectName(QStringLiteral("metaPillCaption"));
-    auto* value = theme::makeLabel(fact.value, theme::TextStyle::titleSmall, theme::TextTone::pillValue);
+    auto* value = theme::makeLabel(fact.value, theme::TextStyle::titleSmall, theme::TextTone::pillValue, this);
     value->setObjectName(QStringLiteral("metaPillValue"));
     value->setWordWrap(true);
     column->addWidget(caption);
@@ -30,20 +30,21 @@ ActionCardLead::ActionCardLead(const ActionCardContent& content, QWidget* parent
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
 
-    auto* tile = new QFrame;
+    auto* tile = new QFrame(this);
     tile->setObjectName(QStringLiteral("actionCardIconTile"));
     theme::setSurfaceRole(tile, theme::SurfaceRole::iconTile);
     tile->setFixedSize(48, 48);
     auto* tileLayout = new QVBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(theme::makeIcon(content.icon, 24, theme::TextTone::iconTile), 0, Qt::AlignCenter);
+    tileLayout->addWidget(theme::makeIcon(content.icon, 24, theme::TextTone::iconTile, tile), 0, Qt::AlignCenter);
     row->addWidget(tile, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
-    auto* title = theme::makeLabel(content.title, theme::TextStyle::titleLarge);
+    auto* title = theme::makeLabel(content.title, theme::TextStyle::titleLarge, this);
     title->setObjectName(QStringLiteral("actionCardTitle"));
-    auto* description = theme::makeLabel(content.description, theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+    auto* description =
+        theme::makeLabel(content.description, theme::TextStyle::bodyMedium, theme::TextTone::secondary, this);
     description->setObjectName(QStringLiteral("actionCardDescription"));
     description->setWordWrap(true);
     column->addWidget(title);
@@ -52,7 +53,7 @@ ActionCardLead::ActionCardLead(const ActionCardContent& content, QWidget* parent
     facts_ = new QBoxLayout(QBoxLayout::LeftToRight);
     facts_->setSpacing(10);
     for (const CardFact& fact : content.facts) {
-        facts_->addWidget(new MetaPill(fact), 1);
+        facts_->addWidget(new MetaPill(fact, this), 1);
     }
     column->addLayout(facts_);
     row->addLayout(column, 1);
@@ -69,10 +70,10 @@ bool ActionCardLead::factsStacked() const {
 ActionCard::ActionCard(const ActionCardContent& content, QWidget* below, QWidget* parent)
     : WorkspaceShellCard(22, 24, parent) {
     setObjectName(QStringLiteral("actionCard"));
-    lead_ = new ActionCardLead(content);
-    primary_ = theme::makeButton(content.primaryLabel, theme::ButtonVariant::filled);
+    lead_ = new ActionCardLead(content, this);
+    primary_ = theme::makeButton(content.primaryLabel, theme::ButtonVariant::filled, this);
     primary_->setObjectName(QStringLiteral("actionCardPrimary"));
-    secondary_ = theme::makeButton(content.secondaryLabel, theme::ButtonVariant::outlined);
+    secondary_ = theme::makeButton(content.secondaryLabel, theme::ButtonVariant::outlined, this);
     secondary_->setObjectName(QStringLiteral("actionCardSecondary"));
 
     buttons_ = new QHBoxLayout;

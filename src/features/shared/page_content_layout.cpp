@@ -71,37 +71,50 @@ std::optional<int> maxContentWidth(PageContentWidth width) {
     return std::nullopt;
 }
 
+PageContentLayout::PageContentLayout(PageContentWidth width, Scrolling scrolling, QWidget* parent)
+    : QWidget(parent), width_(width) {
+    _build(nullptr, scrolling);
+}
+
 PageContentLayout::PageContentLayout(QWidget* content, PageContentWidth width, Scrolling scrolling, QWidget* parent)
-    : QWidget(parent), content_(content), width_(width) {
+    : QWidget(parent), width_(width) {
+    _build(content, scrolling);
+}
+
+void PageContentLayout::_build(QWidget* content, Scrolling scrolling) {
     setObjectName(QStringLiteral("pageContentLayout"));
-
-    frame_ = new QWidget;
-    frame_->setObjectName(QStringLiteral("pageContentFrame"));
-    auto* padded = new QVBoxLayout(frame_);
-    padded->setContentsMargins(kOuterMargin);
-    padded->setSpacing(0);
-    padded->addWidget(content_);
-    if (scrolling == Scrolling::vertical) {
-        padded->addStretch(1);
-    }
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QWidget;
-    column->setObjectName(QStringLiteral("pageContentColumn"));
-    auto* centred = new CentredColumnLayout(column, maxContentWidth(width));
-    centred->addWidget(frame_);
 
+    // Built from the outside in, so that nothing is moved once made.
+    QScrollArea* scroll = nullptr;
+    QWidget* column = nullptr;
     if (scrolling == Scrolling::vertical) {
-        auto* scroll = new QScrollArea;
+        scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("pageContentScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
-        scroll->setWidget(column);
+        column = new QWidget(scroll->viewport());
         outer->addWidget(scroll);
     } else {
+        column = new QWidget(this);
         outer->addWidget(column);
+    }
+    column->setObjectName(QStringLiteral("pageContentColumn"));
+    auto* centred = new CentredColumnLayout(column, maxContentWidth(width_));
+
+    frame_ = new QWidget(column);
+    frame_->setObjectName(QStringLiteral("pageContentFrame"));
+    centred->addWidget(frame_);
+    auto* padded = new QVBoxLayout(frame_);
+    padded->setContentsMargins(kOuterMargin);
+    padded->setSpacing(0);
+    content_ = content ? content : new QWidget(frame_);
+    padded->addWidget(content_);
+    if (scrolling == Scrolling::vertical) {
+        padded->addStretch(1);
+        scroll->setWidget(column);
     }
 }
 

@@ -17,14 +17,19 @@ enum class PageContentWidth {
 // The maximum width of the padded content, none for `fluid`.
 std::optional<int> maxContentWidth(PageContentWidth width);
 
-// The frame every page wraps its whole content in:
+// The frame every page wraps its whole content in. Preferably build the page into
+// it, so that widgets are created where they stay (moving a built subtree under the
+// application's style sheet costs time on every level it is moved):
 //
-//   auto* body = new QWidget;  // the page's column of cards
-//   ...
-//   auto* layout = new QVBoxLayout(this);
-//   layout->setContentsMargins(0, 0, 0, 0);
-//   layout->addWidget(new shared::PageContentLayout(body, shared::PageContentWidth::wide,
-//                                                   shared::PageContentLayout::Scrolling::vertical));
+//   auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
+//                                               shared::PageContentLayout::Scrolling::vertical, this);
+//   auto* cards = new QVBoxLayout(frame->content());
+//   cards->addWidget(new MyCard(frame->content()));
+//   auto* page = new QVBoxLayout(this);
+//   page->setContentsMargins(0, 0, 0, 0);
+//   page->addWidget(frame);
+//
+// or hand it a finished content widget: new PageContentLayout(body, width, scrolling).
 //
 // The content is padded 10 pixels left, right and below (none above). For `compact`
 // and `wide` the padded content is limited to the maximum width and placed at the
@@ -38,6 +43,8 @@ public:
 
     static constexpr QMargins kOuterMargin{10, 0, 10, 10};
 
+    // An empty content widget (content()) for the page to fill.
+    PageContentLayout(PageContentWidth width, Scrolling scrolling, QWidget* parent = nullptr);
     PageContentLayout(QWidget* content, PageContentWidth width, Scrolling scrolling = Scrolling::none,
                       QWidget* parent = nullptr);
 
@@ -46,8 +53,10 @@ public:
     PageContentWidth contentWidth() const { return width_; }
 
 private:
-    QWidget* content_;
-    QWidget* frame_;
+    void _build(QWidget* content, Scrolling scrolling);
+
+    QWidget* content_ = nullptr;
+    QWidget* frame_ = nullptr;
     PageContentWidth width_;
 };
 

@@ -80,10 +80,12 @@ void AppShellPage::_show(const QString& location) {
 void AppShellPage::paintEvent(QPaintEvent*) {
     const auto& palette = theme::ShellPalette::of(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), palette.shellBackground);
-    paintGlow(painter, QPointF(width(), 0), 420, palette.shellGlowTopRight);
-    paintGlow(painter, QPointF(0, height()), 380, palette.shellGlowBottomLeft);
+    painter.drawPixmap(0, 0, background_.picture(size(), devicePixelRatioF(), palette.brightness, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), palette.shellBackground);
+        paintGlow(p, QPointF(width(), 0), 420, palette.shellGlowTopRight);
+        paintGlow(p, QPointF(0, height()), 380, palette.shellGlowBottomLeft);
+    }));
 }
 
 } // namespace zanthe::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/container.h"
+#include "features/shell/cached_picture.h"
 
 #include <QWidget>
 
@@ -54,6 +55,7 @@ private:
     ContentSurface* surface_;
     QString currentPath_;
     bool promptHandled_ = false;
+    CachedPicture background_;
 };
 
 } // namespace zanthe::shell

@@ -99,31 +99,33 @@ void ContentSurface::resizeEvent(QResizeEvent* event) {
 void ContentSurface::paintEvent(QPaintEvent*) {
     const auto& theme = theme::AppTheme::current();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(panel, kRadius, kRadius);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme.palette.surface);
-    painter.drawPath(shape);
+    painter.drawPixmap(0, 0, background_.picture(size(), devicePixelRatioF(), theme.brightness, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(panel, kRadius, kRadius);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.palette.surface);
+        p.drawPath(shape);
 
-    // The faint glow behind the top-right corner, clipped to the panel.
-    painter.save();
-    painter.setClipPath(shape);
-    const qreal radius = theme::AppGradients::shellGlowTopDiameter / 2.0;
-    QRadialGradient glow(QPointF(panel.right(), panel.top()), radius);
-    const QColor centre = theme::AppGradients::shellGlowTop(theme.brightness);
-    QColor clear = centre;
-    clear.setAlpha(0);
-    glow.setColorAt(0, centre);
-    glow.setColorAt(1, clear);
-    painter.setBrush(glow);
-    painter.drawEllipse(QPointF(panel.right(), panel.top()), radius, radius);
-    painter.restore();
+        // The faint glow behind the top-right corner, clipped to the panel.
+        p.save();
+        p.setClipPath(shape);
+        const qreal radius = theme::AppGradients::shellGlowTopDiameter / 2.0;
+        QRadialGradient glow(QPointF(panel.right(), panel.top()), radius);
+        const QColor centre = theme::AppGradients::shellGlowTop(theme.brightness);
+        QColor clear = centre;
+        clear.setAlpha(0);
+        glow.setColorAt(0, centre);
+        glow.setColorAt(1, clear);
+        p.setBrush(glow);
+        p.drawEllipse(QPointF(panel.right(), panel.top()), radius, radius);
+        p.restore();
 
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(theme.palette.surfaceBorder, 1));
-    painter.drawPath(shape);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(theme.palette.surfaceBorder, 1));
+        p.drawPath(shape);
+    }));
 }
 
 } // namespace zanthe::shell

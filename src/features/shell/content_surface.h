@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/container.h"
+#include "features/shell/cached_picture.h"
 
 #include <QWidget>
 
@@ -56,6 +57,7 @@ private:
     WindowTitleBar* titleBar_;
     QWidget* pageHost_;
     QWidget* page_ = nullptr;
+    CachedPicture background_;
 };
 
 } // namespace zanthe::shell

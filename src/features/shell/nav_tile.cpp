@@ -30,6 +30,11 @@ NavTile::NavTile(ShellNavItem item, QWidget* parent) : QAbstractButton(parent), 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(46);
+    icon_.setText(item_.icon);
+    icon_.setTextFormat(Qt::PlainText);
+    label_.setText(item_.label);
+    label_.setTextFormat(Qt::PlainText);
+    selectedLabel_ = label_;
     fade_ = new QVariantAnimation(this);
     fade_->setDuration(160);
     fade_->setEasingCurve(QEasingCurve::OutCubic);
@@ -92,16 +97,19 @@ void NavTile::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(badge, 9, 9);
     const QColor selectedIcon = theme.isDark() ? QColor::fromRgba(0xFF8FB4FF) : theme::AppColors::brandBlue;
     painter.setPen(mixed(palette.textSecondary, selectedIcon, selection_));
-    painter.setFont(theme::iconFont(18));
-    painter.drawText(badge, Qt::AlignCenter, item_.icon);
+    const QFont iconFont = theme::iconFont(18);
+    painter.setFont(iconFont);
+    const QFontMetricsF iconMetrics(iconFont);
+    painter.drawStaticText(QPointF(badge.center().x() - iconMetrics.horizontalAdvance(item_.icon) / 2,
+                                   badge.center().y() - iconMetrics.height() / 2),
+                           icon_);
 
     QFont label = theme.text.bodyLarge.font();
     label.setWeight(selected_ ? QFont::Bold : QFont::Medium);
     painter.setFont(label);
     painter.setPen(mixed(palette.textSecondary, palette.textPrimary, std::max(selection_, hovered_ ? 0.6 : 0.0)));
-    const QRectF text(badge.right() + 12, 0, width() - badge.right() - 20, height());
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(label).elidedText(item_.label, Qt::ElideRight, int(text.width())));
+    const QStaticText& text = selected_ ? selectedLabel_ : label_;
+    painter.drawStaticText(QPointF(badge.right() + 12, (height() - QFontMetricsF(label).height()) / 2), text);
 }
 
 } // namespace zanthe::shell

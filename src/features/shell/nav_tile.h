@@ -3,6 +3,7 @@
 #include "features/shell/shell_nav_item.h"
 
 #include <QAbstractButton>
+#include <QStaticText>
 
 class QVariantAnimation;
 
@@ -33,6 +34,10 @@ private:
     bool hovered_ = false;
     qreal selection_ = 0;  // 0..1, animated
     QVariantAnimation* fade_;
+    // Laid out once: the tile repaints on every step of its fade.
+    QStaticText icon_;
+    QStaticText label_;          // regular weight
+    QStaticText selectedLabel_;  // bold
 };
 
 } // namespace zanthe::shell

@@ -58,6 +58,15 @@ TEST(RuntimeStartupFailureMessage, SummarisesTheLastSixNonBlankLines) {
     EXPECT_EQ(messageFor(log), QStringLiteral("启动失败：\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10"));
 }
 
+TEST(RuntimeStartupFailureMessage, ReadsTheEndOfALargeLog) {
+    QByteArray log;
+    for (int line = 0; line < 200000; ++line) {
+        log += "[gateway] some verbose line number " + QByteArray::number(line) + "\n";
+    }
+    log += "Gateway failed to start: late failure\n";
+    EXPECT_EQ(messageFor(log), QStringLiteral("启动失败：late failure"));
+}
+
 TEST(RuntimeStartupFailureMessage, MissingLogGivesTheGeneralMessage) {
     TempInstallation installation;
     EXPECT_EQ(buildRuntimeStartupFailureMessage(installation.path("logs/openclaw.log")), kGeneric);

@@ -42,12 +42,12 @@ TEST(LogsPage, ShowsTheThreeCardsWithTheirFixedTexts) {
               (QStringList{"当前读取方式", "日志来源", "当前状态", "错误聚焦", "当前辅助能力", "使用方式"}));
     auto* preview = page.findChild<logs::LogPreviewBlock*>();
     ASSERT_TRUE(preview);
-    const QString lines = preview->findChild<QLabel*>(QStringLiteral("logPreviewLines"))->text();
-    for (const QString& line : logs::LogPreviewBlock::sampleLines()) {
-        EXPECT_TRUE(lines.contains(line.toHtmlEscaped())) << line.toStdString();
+    const auto lines = preview->findChildren<QLabel*>(QStringLiteral("logPreviewLine"));
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i]->text(), logs::LogPreviewBlock::sampleLines()[i]);
+        EXPECT_EQ(QFontInfo(lines[i]->font()).fixedPitch(), true);
     }
-    EXPECT_TRUE(preview->findChild<QLabel*>(QStringLiteral("logPreviewLines"))->font().fixedPitch() ||
-                preview->findChild<QLabel*>(QStringLiteral("logPreviewLines"))->font().styleHint() == QFont::Monospace);
     EXPECT_TRUE(texts(page, "issueHintText").value(0).contains(logs::IssueHintBlock::kText));
     // Only the first two cards have a block below.
     EXPECT_EQ(page.findChildren<logs::IssueHintBlock*>().size(), 1);

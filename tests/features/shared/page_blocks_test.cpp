@@ -172,3 +172,19 @@ TEST(TransientNotice, ShownOnlyWhilePageIsAliveAndGoesWithIt) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.findChild<TransientNotice*>(), nullptr);
 }
+
+TEST(PageContentLayout, ContentBuiltInPlaceIsLaidOutLikeHandedContent) {
+    QWidget host;
+    auto* frame = new PageContentLayout(PageContentWidth::compact, PageContentLayout::Scrolling::vertical, &host);
+    auto* cards = new QVBoxLayout(frame->content());
+    cards->addWidget(new QLabel(QStringLiteral("卡片"), frame->content()));
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    host.resize(1600, 900);
+    host.show();
+    QApplication::processEvents();
+    const QPoint at = frame->content()->mapTo(&host, QPoint(0, 0));
+    EXPECT_EQ(at, QPoint(280 + 10, 0));
+    EXPECT_EQ(frame->content()->width(), 1020);
+}

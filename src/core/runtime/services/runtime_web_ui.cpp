@@ -14,6 +14,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <qcoro/qcorotimer.h>
 
 namespace zanthe::runtime {
@@ -22,6 +24,7 @@ namespace {
 
 const QString kGenericStartupFailure = QStringLiteral("启动失败，请检查 OpenClaw 配置和运行环境。");
 constexpr int kSummaryLines = 6;
+constexpr qint64 kLogTailBytes = 256 * 1024;
 
 // Terminal control sequences (colours and the like): CSI and OSC forms.
 QString withoutTerminalEscapes(QString line) {
@@ -92,8 +95,14 @@ QString buildRuntimeStartupFailureMessage(const QString& logPath) {
     if (!QFileInfo(logPath).isFile() || !file.open(QIODevice::ReadOnly)) {
         return kGenericStartupFailure;
     }
-    const QStringList lines =
-        QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // The log is never truncated, so read only its end: the last lines are all that
+    // matter, and a large log must not hold up the event loop.
+    const qint64 offset = std::max<qint64>(0, file.size() - kLogTailBytes);
+    file.seek(offset);
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (offset > 0 && !lines.isEmpty()) {
+        lines.removeFirst();  // most likely the end of a line cut in two
+    }
 
     QStringList lastLines;
     for (auto line = lines.crbegin(); line != lines.crend() && lastLines.size() < kSummaryLines; ++line) {

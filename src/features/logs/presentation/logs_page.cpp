@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace zanthe::logs {
 
 namespace {
@@ -34,17 +36,21 @@ LogPreviewBlock::LogPreviewBlock(QWidget* parent) : QFrame(parent) {
     theme::setSurfaceRole(this, theme::SurfaceRole::tinted);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(8);
-    column->addWidget(theme::makeLabel(QStringLiteral("预览"), theme::TextStyle::titleSmall));
-    // The sample lines are set in the monospace family, so they take a tone but no text style.
-    auto* lines = new QLabel(withLineHeight(sampleLines().join(QLatin1Char('\n')), 135)
-                                 .replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
-    lines->setObjectName(QStringLiteral("logPreviewLines"));
-    lines->setTextFormat(Qt::RichText);
-    lines->setFont(theme::monospaceFont(13));
-    theme::setTextTone(lines, theme::TextTone::secondary);
-    lines->setWordWrap(true);
-    column->addWidget(lines);
+    column->setSpacing(0);
+    column->addWidget(theme::makeLabel(QStringLiteral("预览"), theme::TextStyle::titleSmall, this));
+    column->addSpacing(8);
+    // One label per line, each as high as 1.35 lines of the monospace family.
+    const QFont mono = theme::monospaceFont(13);
+    const int lineHeight = static_cast<int>(std::ceil(13 * 1.35));
+    for (const QString& text : sampleLines()) {
+        auto* line = new QLabel(text, this);
+        line->setObjectName(QStringLiteral("logPreviewLine"));
+        line->setTextFormat(Qt::PlainText);
+        line->setFont(mono);
+        line->setFixedHeight(lineHeight);
+        theme::setTextTone(line, theme::TextTone::secondary);
+        column->addWidget(line);
+    }
 }
 
 IssueHintBlock::IssueHintBlock(QWidget* parent) : QFrame(parent) {
@@ -52,7 +58,8 @@ IssueHintBlock::IssueHintBlock(QWidget* parent) : QFrame(parent) {
     theme::setSurfaceRole(this, theme::SurfaceRole::tinted);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
-    auto* text = theme::makeLabel(withLineHeight(kText, 140), theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+    auto* text =
+        theme::makeLabel(withLineHeight(kText, 140), theme::TextStyle::bodyMedium, theme::TextTone::secondary, this);
     text->setObjectName(QStringLiteral("issueHintText"));
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
@@ -94,18 +101,19 @@ LogsPage::LogsPage(QWidget* parent) : QWidget(parent) {
         QStringLiteral("导出最新日志"),
     };
 
-    auto* body = new QWidget;
+    auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
+                                                shared::PageContentLayout::Scrolling::vertical, this);
+    QWidget* body = frame->content();
     auto* cards = new QVBoxLayout(body);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(16);
-    cards->addWidget(new LogActionCard(latest, new LogPreviewBlock));
-    cards->addWidget(new LogActionCard(issues, new IssueHintBlock));
-    cards->addWidget(new LogActionCard(actions));
+    cards->addWidget(new LogActionCard(latest, new LogPreviewBlock, body));
+    cards->addWidget(new LogActionCard(issues, new IssueHintBlock, body));
+    cards->addWidget(new LogActionCard(actions, nullptr, body));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new shared::PageContentLayout(body, shared::PageContentWidth::wide,
-                                                    shared::PageContentLayout::Scrolling::vertical));
+    layout->addWidget(frame);
 }
 
 } // namespace zanthe::logs

@@ -46,20 +46,21 @@ shared::ActionCardContent SettingsActionCard::content() const {
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsPage"));
-    auto* body = new QWidget;
+    auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
+                                                shared::PageContentLayout::Scrolling::vertical, this);
+    QWidget* body = frame->content();
     auto* cards = new QVBoxLayout(body);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(16);
     for (const SettingsActionCard& card : SettingsActionCard::all()) {
-        auto* widget = new shared::ActionCard(card.content());
+        auto* widget = new shared::ActionCard(card.content(), nullptr, body);
         widget->setObjectName(QStringLiteral("settingsActionCard"));
         cards->addWidget(widget);
     }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new shared::PageContentLayout(body, shared::PageContentWidth::wide,
-                                                    shared::PageContentLayout::Scrolling::vertical));
+    layout->addWidget(frame);
 }
 
 } // namespace zanthe::settings
