@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 build_dir="${ZANTHE_BUILD_DIR:-build}"
 runs="${BENCH_RUNS:-10}"
-rounds="${BENCH_ROUNDS:-5}"
+rounds="${BENCH_ROUNDS:-10}"
 zanthe="$build_dir/zanthe"
 [ -x "$zanthe" ] || { echo "No $zanthe: run scripts/build.sh first." >&2; exit 1; }
 export ZANTHE_URL_OPENER=/bin/true ZANTHE_TERMINAL=/bin/true
@@ -29,19 +29,23 @@ unset QT_QPA_PLATFORM
 "$zanthe" --first-frame >/dev/null 2>&1 || true
 
 times=()
+cpu=()
 for _ in $(seq "$runs"); do
   start=$(date +%s%3N)
-  frame=$("$zanthe" --first-frame 2>/dev/null | awk '/^first-frame-epoch-ms/ {print $2}')
+  report=$("$zanthe" --first-frame 2>/dev/null)
+  frame=$(echo "$report" | awk '/^first-frame-epoch-ms/ {print $2}')
   times+=($(( frame - start )))
+  cpu+=("$(echo "$report" | awk '/^first-frame-cpu-ms/ {print $2}')")
 done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | awk -v n="$runs" 'NR == int((n + 1) / 2) {print}')
-echo "first-frame-ms runs: $(echo $sorted)"
-echo "first-frame-ms median $median (goal <= 250)"
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+echo "first-frame-ms (wall, exec to painted frame) runs: $(printf '%s\n' "${times[@]}" | sort -n | xargs)"
+echo "first-frame-ms median $(printf '%s\n' "${times[@]}" | median) (goal <= 250)"
+echo "first-frame-cpu-ms median $(printf '%s\n' "${cpu[@]}" | median) (CPU time of the process up to that frame)"
+echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 "$zanthe" --bench-pages "$rounds" 2>/dev/null | while read -r line; do
   case "$line" in
-    page-switch-ms*) echo "$line (goal: within 16)" ;;
+    page-switch-*) echo "$line (goal: within 16)" ;;
     rss-after-all-pages-kb*)
       kb=${line##* }
       echo "$line = $(( kb / 1024 )) MB (goal <= 90 MB)" ;;

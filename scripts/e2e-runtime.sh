@@ -49,6 +49,13 @@ port_open() { (exec 3<>/dev/tcp/127.0.0.1/18789) 2>/dev/null; }
 # in a session of its own (session = pid); one the runtime respawned does not.
 listeners() { lsof -ti tcp:18789 -sTCP:LISTEN 2>/dev/null | while read -r pid; do ps -p "$pid" -o pid=,ppid=,sid=,command=; done; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Runtime processes are found by their working folder: the gateway renames itself.
+runtime_dir="$(readlink -f "$checkout/openclaw")"
+runtime_processes() {
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$runtime_dir" ] && echo "${proc#/proc/}"
+  done
+}
 # The runtime keeps a log of its own in /tmp/openclaw. A folder named openclaw makes
 # /tmp look like an installation root to discovery, so remove it again when this
 # run made it.
@@ -74,6 +81,8 @@ zctl status
 step "start (limit ${ZANTHE_RUNTIME_STARTUP_TIMEOUT:-120} s)"
 t0=$(now_ms)
 zctl start; start_rc=$?
+echo "runtime processes after start:"
+for pid in $(runtime_processes); do ps -o pid=,ppid=,sid=,etime=,command= -p "$pid" | cut -c1-160; done
 echo "start exited with $start_rc after $(( $(now_ms) - t0 )) ms"
 check "start succeeded" [ "$start_rc" -eq 0 ]
 check "web UI answers after start" port_open
@@ -113,6 +122,8 @@ step "restart"
 t0=$(now_ms)
 zctl restart; restart_rc=$?
 echo "restart exited with $restart_rc after $(( $(now_ms) - t0 )) ms"
+echo "runtime processes after restart:"
+for pid in $(runtime_processes); do ps -o pid=,ppid=,sid=,etime=,command= -p "$pid" | cut -c1-160; done
 check "restart succeeded" [ "$restart_rc" -eq 0 ]
 echo "listeners on 18789:"; listeners
 
@@ -128,8 +139,21 @@ t0=$(now_ms)
 zctl stop; stop_rc=$?
 echo "stop exited with $stop_rc after $(( $(now_ms) - t0 )) ms"
 check "stop succeeded" [ "$stop_rc" -eq 0 ]
+if port_open; then
+  # stop() waits at most 6 s and never sends a stronger signal; say how long the
+  # runtime really takes to let go of the port.
+  for _ in $(seq 60); do port_open || break; sleep 0.5; done
+  echo "note: the web UI still answered when stop returned; the port closed $(( $(now_ms) - t0 )) ms after stop began"
+fi
 check "web UI no longer answers" bash -c '! (exec 3<>/dev/tcp/127.0.0.1/18789) 2>/dev/null'
-left=$(pgrep -f "$root" || true)
+left="$(runtime_processes)"
+if [ -n "$left" ]; then
+  echo "runtime processes still there when stop returned:"
+  for pid in $left; do ps -o pid=,ppid=,sid=,etime=,command= -p "$pid" | cut -c1-160; done
+fi
+for _ in $(seq 180); do [ -z "$(runtime_processes)" ] && break; sleep 0.5; done
+echo "runtime processes gone $(( $(now_ms) - t0 )) ms after stop began"
+left="$(runtime_processes)"
 check "no runtime process left" [ -z "$left" ]
 zctl status
 

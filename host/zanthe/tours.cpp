@@ -171,6 +171,8 @@ void reportFirstFrame(zanthe::app::ZantheApp* root, bool quit) {
     QTimer::singleShot(0, root, [root, quit] {
         root->window()->repaint();
         std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        // The process's own CPU time up to here: not inflated by a busy machine.
+        std::printf("first-frame-cpu-ms %.1f\n", std::clock() * 1000.0 / CLOCKS_PER_SEC);
         std::fflush(stdout);
         if (quit) {
             QCoreApplication::exit(0);

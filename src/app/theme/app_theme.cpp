@@ -174,7 +174,7 @@ QString textRules(const AppThemeData& theme) {
     for (int i = 0; i <= static_cast<int>(TextStyle::labelLarge); ++i) {
         const auto style = static_cast<TextStyle>(i);
         const AppTextStyle& s = theme.text.style(style);
-        css += QStringLiteral("QLabel[textStyle=\"%1\"] { font-family: \"%2\"; font-size: %3px; font-weight: %4; color: %5; }\n")
+        css += QStringLiteral("*[textStyle=\"%1\"] { font-family: \"%2\"; font-size: %3px; font-weight: %4; color: %5; }\n")
                    .arg(textStyleName(style), QString::fromLatin1(kTextFamily))
                    .arg(s.pixelSize)
                    .arg(s.weight)
@@ -188,7 +188,7 @@ QString textRules(const AppThemeData& theme) {
         {"teal", AppColors::teal},        {"error", AppColors::red},        {"onAction", QColor(Qt::white)},
     };
     for (const auto& [name, color] : tones) {
-        css += QStringLiteral("QLabel[tone=\"%1\"] { color: %2; }\n").arg(QString::fromLatin1(name), cssColor(color));
+        css += QStringLiteral("*[tone=\"%1\"] { color: %2; }\n").arg(QString::fromLatin1(name), cssColor(color));
     }
     return css;
 }
@@ -215,7 +215,7 @@ QString surfaceRules(const AppThemeData& theme) {
     };
     QString css;
     for (const Rule& r : rules) {
-        css += QStringLiteral("QFrame[surfaceRole=\"%1\"] { background-color: %2; border: 1px solid %3; border-radius: %4px; }\n")
+        css += QStringLiteral("*[surfaceRole=\"%1\"] { background-color: %2; border: 1px solid %3; border-radius: %4px; }\n")
                    .arg(QString::fromLatin1(r.name), cssColor(r.background), cssColor(r.border))
                    .arg(r.radius);
     }

@@ -55,13 +55,13 @@ void repolish(QWidget* widget) {
     widget->update();
 }
 
-void setTextStyle(QLabel* label, TextStyle style, TextTone tone) {
+void setTextStyle(QWidget* label, TextStyle style, TextTone tone) {
     label->setProperty("textStyle", textStyleName(style));
     label->setProperty("tone", QString::fromLatin1(toneName(tone)));
     repolish(label);
 }
 
-void setTextTone(QLabel* label, TextTone tone) {
+void setTextTone(QWidget* label, TextTone tone) {
     label->setProperty("tone", QString::fromLatin1(toneName(tone)));
     repolish(label);
 }
@@ -73,9 +73,10 @@ void setButtonVariant(QPushButton* button, ButtonVariant variant) {
     repolish(button);
 }
 
-void setSurfaceRole(QFrame* frame, SurfaceRole role) {
-    frame->setProperty("surfaceRole", QString::fromLatin1(surfaceName(role)));
-    repolish(frame);
+void setSurfaceRole(QWidget* widget, SurfaceRole role) {
+    widget->setAttribute(Qt::WA_StyledBackground, true);
+    widget->setProperty("surfaceRole", QString::fromLatin1(surfaceName(role)));
+    repolish(widget);
 }
 
 QLabel* makeLabel(const QString& text, TextStyle style, TextTone tone, QWidget* parent) {

@@ -53,12 +53,10 @@ enum class SurfaceRole {
     surface,     // panels drawn like the content surface: surface / surfaceBorder
 };
 
-// Text roles style QLabels; surface roles style QFrames (the style sheet's rules
-// name those classes, which keeps matching them cheap).
-void setTextStyle(QLabel* label, TextStyle style, TextTone tone = TextTone::standard);
-void setTextTone(QLabel* label, TextTone tone);
+void setTextStyle(QWidget* widget, TextStyle style, TextTone tone = TextTone::standard);
+void setTextTone(QWidget* widget, TextTone tone);
 void setButtonVariant(QPushButton* button, ButtonVariant variant);
-void setSurfaceRole(QFrame* frame, SurfaceRole role);
+void setSurfaceRole(QWidget* widget, SurfaceRole role);
 
 QLabel* makeLabel(const QString& text, TextStyle style, TextTone tone = TextTone::standard,
                   QWidget* parent = nullptr);

@@ -67,7 +67,7 @@ void AppShellPage::_show(const QString& location) {
     sidebar_->setCurrentPath(currentPath_);
     QWidget* page = nullptr;
     if (const app::PageFactory factory = app::pageFactoryFor(currentPath_)) {
-        page = factory(container_);
+        page = factory(container_, surface_->pageHost());
     }
     if (!page) {
         page = new QWidget;  // a route whose page is not built yet

@@ -77,21 +77,28 @@ BrandPanel::BrandPanel(QWidget* parent) : QWidget(parent) {
 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* title = theme::makeLabel(QString::fromLatin1(app::kApplicationTitle), theme::TextStyle::titleMedium);
-    title->setObjectName(QStringLiteral("brandTitle"));
-    title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_ = theme::makeLabel(QString::fromLatin1(app::kApplicationTitle), theme::TextStyle::titleMedium, this);
+    title_->setObjectName(QStringLiteral("brandTitle"));
+    title_->setToolTip(title_->text());
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->installEventFilter(this);
     link_ = theme::makeLabel(app::officialWebsiteHost(), theme::TextStyle::bodySmall, theme::TextTone::accent);
     link_->setObjectName(QStringLiteral("brandWebsiteLink"));
     link_->setCursor(Qt::PointingHandCursor);
     link_->setToolTip(app::officialWebsiteUrl());
     link_->installEventFilter(this);
-    column->addWidget(title);
+    column->addWidget(title_);
     column->addWidget(link_);
     row->addLayout(column, 1);
 }
 
 bool BrandPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == title_ && event->type() == QEvent::Resize) {
+        // One line, with an ellipsis when the sidebar is too narrow for the title.
+        const QString full = QString::fromLatin1(app::kApplicationTitle);
+        title_->setText(title_->fontMetrics().elidedText(full, Qt::ElideRight, title_->width()));
+        return false;
+    }
     if (watched == link_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         openWebsite();

@@ -47,6 +47,8 @@ public:
     // Shows `page` (taking it over) in place of the previous one.
     void setPage(QWidget* page);
     QWidget* page() const { return page_; }
+    // The widget pages are shown in (a page may be created there directly).
+    QWidget* pageHost() const { return pageHost_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

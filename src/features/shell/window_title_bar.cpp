@@ -11,7 +11,7 @@
 
 namespace zanthe::shell {
 
-_WindowActionButton::_WindowActionButton(Icon icon, const QString& tooltip, bool danger, QWidget* parent)
+WindowActionButton::WindowActionButton(Icon icon, const QString& tooltip, bool danger, QWidget* parent)
     : QAbstractButton(parent), icon_(icon), danger_(danger) {
     setToolTip(tooltip);
     setAccessibleName(tooltip);
@@ -19,26 +19,26 @@ _WindowActionButton::_WindowActionButton(Icon icon, const QString& tooltip, bool
     setFocusPolicy(Qt::NoFocus);
 }
 
-void _WindowActionButton::setIcon(Icon icon, const QString& tooltip) {
+void WindowActionButton::setIcon(Icon icon, const QString& tooltip) {
     icon_ = icon;
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     update();
 }
 
-void _WindowActionButton::enterEvent(QEnterEvent* event) {
+void WindowActionButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void _WindowActionButton::leaveEvent(QEvent* event) {
+void WindowActionButton::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void _WindowActionButton::paintEvent(QPaintEvent*) {
+void WindowActionButton::paintEvent(QPaintEvent*) {
     const auto& palette = theme::ShellPalette::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -91,11 +91,11 @@ void _WindowActionButton::paintEvent(QPaintEvent*) {
 WindowTitleBar::WindowTitleBar(state::Container& container, QWidget* parent)
     : QWidget(parent), window_(container.read(app::windowManagerProvider)) {
     setObjectName(QStringLiteral("windowTitleBar"));
-    auto* minimize = new _WindowActionButton(_WindowActionButton::Icon::minimize, QStringLiteral("最小化"), false);
+    auto* minimize = new WindowActionButton(WindowActionButton::Icon::minimize, QStringLiteral("最小化"), false);
     minimize->setObjectName(QStringLiteral("windowMinimize"));
-    maximize_ = new _WindowActionButton(_WindowActionButton::Icon::maximize, QStringLiteral("最大化"), false);
+    maximize_ = new WindowActionButton(WindowActionButton::Icon::maximize, QStringLiteral("最大化"), false);
     maximize_->setObjectName(QStringLiteral("windowMaximize"));
-    auto* close = new _WindowActionButton(_WindowActionButton::Icon::close, QStringLiteral("关闭"), true);
+    auto* close = new WindowActionButton(WindowActionButton::Icon::close, QStringLiteral("关闭"), true);
     close->setObjectName(QStringLiteral("windowClose"));
 
     auto* row = new QHBoxLayout(this);
@@ -118,9 +118,9 @@ WindowTitleBar::WindowTitleBar(state::Container& container, QWidget* parent)
 void WindowTitleBar::_setMaximized(bool maximized) {
     maximized_ = maximized;
     if (maximized) {
-        maximize_->setIcon(_WindowActionButton::Icon::restore, QStringLiteral("还原"));
+        maximize_->setIcon(WindowActionButton::Icon::restore, QStringLiteral("还原"));
     } else {
-        maximize_->setIcon(_WindowActionButton::Icon::maximize, QStringLiteral("最大化"));
+        maximize_->setIcon(WindowActionButton::Icon::maximize, QStringLiteral("最大化"));
     }
 }
 

@@ -11,14 +11,14 @@ class WindowManager;
 
 namespace zanthe::shell {
 
-// One of the title bar's small rounded buttons: a drawn icon, its tooltip, and
-// for close (danger) a red icon that turns white on a red hover background.
-class _WindowActionButton : public QAbstractButton {
+// One of the title bar's small rounded buttons: a drawn icon, its tooltip, and for
+// close (danger) a red icon that turns white on a red hover background.
+class WindowActionButton : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Icon { minimize, maximize, restore, close };
 
-    _WindowActionButton(Icon icon, const QString& tooltip, bool danger, QWidget* parent = nullptr);
+    WindowActionButton(Icon icon, const QString& tooltip, bool danger, QWidget* parent = nullptr);
 
     void setIcon(Icon icon, const QString& tooltip);
     Icon icon() const { return icon_; }
@@ -52,7 +52,7 @@ private:
     void _confirmClose();
 
     app::WindowManager& window_;
-    _WindowActionButton* maximize_;
+    WindowActionButton* maximize_;
     bool maximized_ = false;
 };
 

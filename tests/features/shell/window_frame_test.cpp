@@ -5,7 +5,9 @@
 #include "support/fake_window_manager.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -70,7 +72,7 @@ TEST(CloseConfirmation, OnlyConfirmClosesTheWindow) {
 
 TEST(WindowTitleBar, MiddleButtonFollowsTheMaximisedState) {
     Window window;
-    auto* middle = window.find<shell::_WindowActionButton>("windowMaximize");
+    auto* middle = window.find<shell::WindowActionButton>("windowMaximize");
     ASSERT_TRUE(middle);
     EXPECT_EQ(middle->toolTip(), QStringLiteral("最大化"));
     QTest::mouseClick(middle, Qt::LeftButton);
@@ -110,4 +112,29 @@ TEST(WindowDragBand, OnlyTheEmptyTopBandMovesTheWindow) {
     QTest::mouseRelease(window.find("shellSidebar"), Qt::LeftButton, {}, QPoint(100, 600));
     QTest::mouseClick(window.find<QAbstractButton>("windowMinimize"), Qt::LeftButton);
     EXPECT_EQ(window.manager->calls.count("startDragging"), 1);
+}
+
+TEST(BrandPanel, LinkShowsTheWebsiteHostAndOpensTheWebsite) {
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("opened.txt"));
+    const QString opener = dir.filePath(QStringLiteral("opener"));
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(record).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("ZANTHE_URL_OPENER", opener.toLocal8Bit());
+
+    Window window;
+    auto* link = window.find<QLabel>("brandWebsiteLink");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), QStringLiteral("zanthe.app"));
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(link, Qt::LeftButton);
+    auto opened = [&record] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(opened(), QByteArray("https://zanthe.app\n"));
+    qunsetenv("ZANTHE_URL_OPENER");
 }

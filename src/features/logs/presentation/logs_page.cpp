@@ -14,7 +14,9 @@ namespace zanthe::logs {
 
 namespace {
 
-const app::PageRegistration logsRoute{app::routes::logs, [](state::Container&) -> QWidget* { return new LogsPage; }};
+const app::PageRegistration logsRoute{app::routes::logs, [](state::Container&, QWidget* parent) -> QWidget* {
+                                           return new LogsPage(parent);
+                                       }};
 
 QString withLineHeight(const QString& text, int percent) {
     return QStringLiteral("<div style=\"line-height:%1%;\">%2</div>").arg(percent).arg(text.toHtmlEscaped());

@@ -11,7 +11,9 @@ namespace zanthe::settings {
 namespace {
 
 const app::PageRegistration settingsRoute{app::routes::settings,
-                                          [](state::Container&) -> QWidget* { return new SettingsPage; }};
+                                          [](state::Container&, QWidget* parent) -> QWidget* {
+                                              return new SettingsPage(parent);
+                                          }};
 
 } // namespace
 
