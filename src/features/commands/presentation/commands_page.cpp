@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace zanthe::commands {
@@ -21,37 +20,31 @@ namespace zanthe::commands {
 namespace {
 
 // The guide card (_CommandsGuideCard).
-QWidget* makeGuideCard() {
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
+QWidget* makeGuideCard(QWidget* parent) {
+    auto* card = new shared::WorkspaceShellCard(20, 18, parent);
+    card->setObjectName(QStringLiteral("_CommandsGuideCard"));
+    QVBoxLayout* layout = card->contentLayout();
     layout->setSpacing(8);
-    layout->addWidget(theme::makeLabel(QStringLiteral("使用说明"), theme::TextStyle::titleLarge));
+    layout->addWidget(theme::makeLabel(QStringLiteral("使用说明"), theme::TextStyle::titleLarge, card));
     const QString paragraphs[] = {
         QStringLiteral("所有快捷指令都会先切到当前项目目录，再使用便携 Node 运行 openclaw/openclaw.mjs。"),
         QStringLiteral("点击“打开命令行”后，会打开新终端并预填当前命令，默认不会自动执行。如果只想自己检查，也可以先复制命令。"),
     };
     for (const QString& paragraph : paragraphs) {
-        auto* label = theme::makeLabel(paragraph, theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+        auto* label = theme::makeLabel(paragraph, theme::TextStyle::bodyMedium, theme::TextTone::secondary, card);
         label->setWordWrap(true);
         layout->addWidget(label);
     }
-    auto* card = new shared::WorkspaceShellCard(body, 20, 18);
-    card->setObjectName(QStringLiteral("_CommandsGuideCard"));
     return card;
 }
 
 } // namespace
 
 CommandCardItem::CommandCardItem(state::Container& container, runtime::QuickCommand command, QWidget* parent)
-    : QWidget(parent), container_(container), command_(std::move(command)) {
-    setObjectName(QStringLiteral("_CommandCardItem"));
-    card_ = new QuickCommandCard(command_.title, command_.description);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card_);
-    connect(card_, &QuickCommandCard::openRequested, this, [this] { _openShell(); });
-    connect(card_, &QuickCommandCard::copyRequested, this, [this] { _copy(); });
+    : QuickCommandCard(command.title, command.description, parent), container_(container),
+      command_(std::move(command)) {
+    connect(this, &QuickCommandCard::openRequested, this, [this] { _openShell(); });
+    connect(this, &QuickCommandCard::copyRequested, this, [this] { _copy(); });
     _loadCommandText();
 }
 
@@ -66,7 +59,7 @@ QCoro::Task<> CommandCardItem::_loadCommandText() {
         co_return;
     }
     if (self) {
-        self->card_->setCommandText(text);
+        self->setCommandText(text);
     }
 }
 
@@ -108,54 +101,52 @@ void CommandCardItem::_notify(const QString& text) {
 
 CommandsPage::CommandsPage(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("CommandsPage"));
-    stack_ = new QStackedLayout(this);
+    stack_ = new QVBoxLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
     connect(&container_.watch(runtime::quickCommandsProvider), &state::Cell::changed, this, &CommandsPage::_rebuild);
     _rebuild();
 }
 
 void CommandsPage::_rebuild() {
     const state::AsyncCell<QList<runtime::QuickCommand>>& cell = container_.watch(runtime::quickCommandsProvider);
-    QWidget* next = nullptr;
+    if (body_) {
+        body_->hide();
+        body_->deleteLater();
+    }
     if (cell.hasError()) {
-        auto* failed = theme::makeLabel(QStringLiteral("快捷指令加载失败：") + *cell.error(), theme::TextStyle::bodyLarge);
+        auto* failed = theme::makeLabel(QStringLiteral("快捷指令加载失败：") + *cell.error(),
+                                        theme::TextStyle::bodyLarge, this);
         failed->setObjectName(QStringLiteral("commandsError"));
         failed->setAlignment(Qt::AlignCenter);
         failed->setWordWrap(true);
-        next = failed;
+        body_ = failed;
     } else if (cell.hasValue()) {
-        next = _buildLoaded(*cell.value());
+        body_ = _buildLoaded(*cell.value());
     } else {
-        next = new QWidget;
-        auto* progress = new QProgressBar;
+        body_ = new QWidget(this);
+        auto* progress = new QProgressBar(body_);
         progress->setObjectName(QStringLiteral("commandsLoading"));
         progress->setRange(0, 0);
         progress->setTextVisible(false);
         progress->setFixedWidth(160);
-        auto* layout = new QVBoxLayout(next);
+        auto* layout = new QVBoxLayout(body_);
         layout->addWidget(progress, 0, Qt::AlignCenter);
     }
-    if (body_) {
-        stack_->removeWidget(body_);
-        body_->deleteLater();
-    }
-    body_ = next;
     stack_->addWidget(body_);
-    stack_->setCurrentWidget(body_);
 }
 
 QWidget* CommandsPage::_buildLoaded(const QList<runtime::QuickCommand>& commands) {
-    auto* column = new QWidget;
+    auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
+                                                shared::PageContentLayout::Scrolling::vertical, this);
+    QWidget* column = frame->content();
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(makeGuideCard());
+    layout->addWidget(makeGuideCard(column));
     for (const runtime::QuickCommand& command : commands) {
-        layout->addWidget(new CommandCardItem(container_, command));
+        layout->addWidget(new CommandCardItem(container_, command, column));
     }
-    layout->addStretch(1);
-
-    return new shared::PageContentLayout(column, shared::PageContentWidth::wide,
-                                         shared::PageContentLayout::Scrolling::vertical);
+    return frame;
 }
 
 } // namespace zanthe::commands

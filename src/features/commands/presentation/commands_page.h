@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/runtime/services/quick_command_service.h"
+#include "features/commands/presentation/quick_command_card.h"
 
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
-class QStackedLayout;
+class QVBoxLayout;
 
 namespace zanthe::state {
 class Container;
@@ -14,16 +15,12 @@ class Container;
 
 namespace zanthe::commands {
 
-class QuickCommandCard;
-
 // One command card tied to the quick command service (_CommandCardItem): it asks for
 // the command text when built and runs the card's two actions.
-class CommandCardItem : public QWidget {
+class CommandCardItem : public QuickCommandCard {
     Q_OBJECT
 public:
     CommandCardItem(state::Container& container, runtime::QuickCommand command, QWidget* parent = nullptr);
-
-    QuickCommandCard* card() const { return card_; }
 
 private:
     QCoro::Task<> _loadCommandText();
@@ -33,7 +30,6 @@ private:
 
     state::Container& container_;
     runtime::QuickCommand command_;
-    QuickCommandCard* card_;
 };
 
 // The commands page ("/commands"): a guide card and one card per quick command.
@@ -47,7 +43,7 @@ private:
     QWidget* _buildLoaded(const QList<runtime::QuickCommand>& commands);
 
     state::Container& container_;
-    QStackedLayout* stack_;
+    QVBoxLayout* stack_;
     QWidget* body_ = nullptr;
 };
 

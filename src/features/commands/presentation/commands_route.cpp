@@ -3,7 +3,7 @@
 
 namespace {
 const zanthe::app::PageRegistration commandsPage{
-    QStringLiteral("/commands"), [](zanthe::state::Container& container) -> QWidget* {
-        return new zanthe::commands::CommandsPage(container);
+    QStringLiteral("/commands"), [](zanthe::state::Container& container, QWidget* parent) -> QWidget* {
+        return new zanthe::commands::CommandsPage(container, parent);
     }};
 } // namespace

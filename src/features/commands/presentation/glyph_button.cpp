@@ -33,13 +33,18 @@ void GlyphButton::showEvent(QShowEvent* event) {
 }
 
 void GlyphButton::_renderIcon() {
+    const QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    if (color == rendered_ && !icon().isNull()) {
+        return;
+    }
+    rendered_ = color;
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap(QSize(kGlyphSize, kGlyphSize) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setFont(theme::iconFont(kGlyphSize));
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setPen(color);
     painter.drawText(QRect(0, 0, kGlyphSize, kGlyphSize), Qt::AlignCenter, ligature_);
     painter.end();
     setIcon(QIcon(pixmap));

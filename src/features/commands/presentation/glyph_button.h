@@ -2,6 +2,7 @@
 
 #include "app/theme/theme_roles.h"
 
+#include <QColor>
 #include <QPushButton>
 
 namespace zanthe::commands {
@@ -21,6 +22,7 @@ private:
     void _renderIcon();
 
     QString ligature_;
+    QColor rendered_;
 };
 
 } // namespace zanthe::commands

@@ -3,7 +3,6 @@
 #include "app/theme/app_text_theme.h"
 #include "app/theme/theme_roles.h"
 #include "features/commands/presentation/glyph_button.h"
-#include "features/shared/workspace_shell_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,21 +11,24 @@
 namespace zanthe::commands {
 
 QuickCommandCard::QuickCommandCard(const QString& title, const QString& description, QWidget* parent)
-    : QFrame(parent) {
+    : shared::WorkspaceShellCard(20, 18, parent) {
     setObjectName(QStringLiteral("QuickCommandCard"));
+    // Every widget is made in its final place: moving built widgets under the
+    // application's style sheet costs time at each page switch.
+    QWidget* card = this;
 
-    auto* body = new QWidget;
-    auto* heading = theme::makeLabel(title, theme::TextStyle::titleLarge);
+    auto* heading = theme::makeLabel(title, theme::TextStyle::titleLarge, card);
     heading->setObjectName(QStringLiteral("commandTitle"));
-    auto* about = theme::makeLabel(description, theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+    auto* about = theme::makeLabel(description, theme::TextStyle::bodyMedium, theme::TextTone::secondary, card);
     about->setObjectName(QStringLiteral("commandDescription"));
     about->setWordWrap(true);
 
-    auto* block = new QFrame;
+    auto* block = new QFrame(card);
     block->setObjectName(QStringLiteral("commandBlock"));
     theme::setSurfaceRole(block, theme::SurfaceRole::surface);
-    auto* caption = theme::makeLabel(QStringLiteral("执行命令"), theme::TextStyle::bodySmall, theme::TextTone::secondary);
-    command_ = new QLabel;
+    auto* caption =
+        theme::makeLabel(QStringLiteral("执行命令"), theme::TextStyle::bodySmall, theme::TextTone::secondary, block);
+    command_ = new QLabel(block);
     command_->setObjectName(QStringLiteral("commandText"));
     command_->setFont(theme::monospaceFont(13));
     command_->setTextFormat(Qt::RichText);
@@ -39,11 +41,12 @@ QuickCommandCard::QuickCommandCard(const QString& title, const QString& descript
     blockLayout->addWidget(caption);
     blockLayout->addWidget(command_);
 
-    auto* open = new GlyphButton(QStringLiteral("terminal"), QStringLiteral("打开命令行"), theme::ButtonVariant::filled);
+    auto* open = new GlyphButton(QStringLiteral("terminal"), QStringLiteral("打开命令行"),
+                                 theme::ButtonVariant::filled, card);
     open->setObjectName(QStringLiteral("commandOpenButton"));
     connect(open, &QPushButton::clicked, this, &QuickCommandCard::openRequested);
-    auto* copy =
-        new GlyphButton(QStringLiteral("content_copy"), QStringLiteral("复制命令"), theme::ButtonVariant::outlined);
+    auto* copy = new GlyphButton(QStringLiteral("content_copy"), QStringLiteral("复制命令"),
+                                 theme::ButtonVariant::outlined, card);
     copy->setObjectName(QStringLiteral("commandCopyButton"));
     connect(copy, &QPushButton::clicked, this, &QuickCommandCard::copyRequested);
     auto* buttons = new QHBoxLayout;
@@ -52,17 +55,12 @@ QuickCommandCard::QuickCommandCard(const QString& title, const QString& descript
     buttons->addWidget(copy);
     buttons->addStretch(1);
 
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = contentLayout();
     layout->setSpacing(10);
     layout->addWidget(heading);
     layout->addWidget(about);
     layout->addWidget(block);
     layout->addLayout(buttons);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new shared::WorkspaceShellCard(body, 20, 18));
     setCommandText(QStringLiteral("..."));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "features/shared/workspace_shell_card.h"
 
 class QLabel;
 class QPushButton;
@@ -9,7 +9,7 @@ namespace zanthe::commands {
 
 // A plain display card for one command: title, description, the command text in a
 // boxed block under the caption "执行命令", and the buttons "打开命令行" and "复制命令".
-class QuickCommandCard : public QFrame {
+class QuickCommandCard : public shared::WorkspaceShellCard {
     Q_OBJECT
 public:
     QuickCommandCard(const QString& title, const QString& description, QWidget* parent = nullptr);

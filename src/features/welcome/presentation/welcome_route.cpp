@@ -3,7 +3,7 @@
 
 namespace {
 const zanthe::app::PageRegistration welcomePage{
-    QStringLiteral("/welcome"), [](zanthe::state::Container& container) -> QWidget* {
-        return new zanthe::welcome::WelcomePage(container);
+    QStringLiteral("/welcome"), [](zanthe::state::Container& container, QWidget* parent) -> QWidget* {
+        return new zanthe::welcome::WelcomePage(container, parent);
     }};
 } // namespace

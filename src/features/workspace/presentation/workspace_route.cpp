@@ -3,7 +3,7 @@
 
 namespace {
 const zanthe::app::PageRegistration workspacePage{
-    QStringLiteral("/workspace"), [](zanthe::state::Container& container) -> QWidget* {
-        return new zanthe::workspace::WorkspacePage(container);
+    QStringLiteral("/workspace"), [](zanthe::state::Container& container, QWidget* parent) -> QWidget* {
+        return new zanthe::workspace::WorkspacePage(container, parent);
     }};
 } // namespace
