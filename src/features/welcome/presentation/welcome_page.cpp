@@ -45,20 +45,22 @@ bool hasModel(const config::AppConfigSnapshot& snapshot) {
 WelcomePage::WelcomePage(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("WelcomePage"));
 
-    auto* column = new QWidget;
+    // Built in place, from the outside in: moving built widgets under the
+    // application's style sheet costs time at each page switch.
+    auto* frame = new shared::PageContentLayout(shared::PageContentWidth::fluid,
+                                                shared::PageContentLayout::Scrolling::vertical, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    QWidget* column = frame->content();
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(16);
-    columnLayout->addWidget(_buildHero());
-    columnLayout->addWidget(_buildReadySummary());
-    columnLayout->addWidget(_buildSteps());
-    columnLayout->addWidget(_buildHint());
+    columnLayout->addWidget(_buildHero(column));
+    columnLayout->addWidget(_buildReadySummary(column));
+    columnLayout->addWidget(_buildSteps(column));
+    columnLayout->addWidget(_buildHint(column));
     columnLayout->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new shared::PageContentLayout(column, shared::PageContentWidth::fluid,
-                                                    shared::PageContentLayout::Scrolling::vertical));
 
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
     connect(&notifier->status(), &state::Cell::changed, this, &WelcomePage::_rebuild);
@@ -88,14 +90,14 @@ WelcomeProgress WelcomePage::progress() const {
     return progress;
 }
 
-QWidget* WelcomePage::_buildHero() {
-    auto* hero = new QFrame;
+QWidget* WelcomePage::_buildHero(QWidget* parent) {
+    auto* hero = new QFrame(parent);
     hero->setObjectName(QStringLiteral("WelcomeSimpleHero"));
     theme::setSurfaceRole(hero, theme::SurfaceRole::hero);
 
-    heroHeading_ = theme::makeLabel(QString(), theme::TextStyle::headlineMedium);
+    heroHeading_ = theme::makeLabel(QString(), theme::TextStyle::headlineMedium, hero);
     heroHeading_->setObjectName(QStringLiteral("welcomeHeroHeading"));
-    heroText_ = theme::makeLabel(QString(), theme::TextStyle::bodyLarge, theme::TextTone::secondary);
+    heroText_ = theme::makeLabel(QString(), theme::TextStyle::bodyLarge, theme::TextTone::secondary, hero);
     heroText_->setObjectName(QStringLiteral("welcomeHeroText"));
     heroText_->setWordWrap(true);
 
@@ -122,31 +124,30 @@ QWidget* WelcomePage::_buildHero() {
     return hero;
 }
 
-QWidget* WelcomePage::_buildSteps() {
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
+QWidget* WelcomePage::_buildSteps(QWidget* parent) {
+    auto* card = new shared::WorkspaceShellCard(22, 18, parent);
+    card->setObjectName(QStringLiteral("WelcomeSimpleSteps"));
+    QVBoxLayout* layout = card->contentLayout();
     layout->setSpacing(10);
-    layout->addWidget(theme::makeLabel(QStringLiteral("推荐操作"), theme::TextStyle::titleLarge));
+    layout->addWidget(theme::makeLabel(QStringLiteral("推荐操作"), theme::TextStyle::titleLarge, card));
     auto* text = theme::makeLabel(QStringLiteral("先完成下面的几步，再去看更进阶的选项。"), theme::TextStyle::bodyMedium,
-                                  theme::TextTone::secondary);
+                                  theme::TextTone::secondary, card);
     text->setWordWrap(true);
     layout->addWidget(text);
     layout->addSpacing(4);
     for (int index = 0; index < 3; ++index) {
-        auto* item = new StepItem;
+        auto* item = new StepItem(card);
         item->setObjectName(QStringLiteral("_StepItem%1").arg(index + 1));
         connect(item, &StepItem::clicked, this, [this, index] { _run(welcomeSteps(progress())[index].action); });
         stepItems_ << item;
         layout->addWidget(item);
     }
-    steps_ = new shared::WorkspaceShellCard(body, 22, 18);
-    steps_->setObjectName(QStringLiteral("WelcomeSimpleSteps"));
+    steps_ = card;
     return steps_;
 }
 
-QWidget* WelcomePage::_buildHint() {
-    auto* hint = new QFrame;
+QWidget* WelcomePage::_buildHint(QWidget* parent) {
+    auto* hint = new QFrame(parent);
     hint->setObjectName(QStringLiteral("WelcomeSimpleHint"));
     theme::setSurfaceRole(hint, theme::SurfaceRole::hint);
     auto* layout = new QHBoxLayout(hint);
@@ -161,8 +162,11 @@ QWidget* WelcomePage::_buildHint() {
     return hint_;
 }
 
-QWidget* WelcomePage::_buildReadySummary() {
-    auto* body = new QWidget;
+QWidget* WelcomePage::_buildReadySummary(QWidget* parent) {
+    auto* card = new shared::WorkspaceShellCard(22, 18, parent);
+    card->setObjectName(QStringLiteral("WelcomeReadySummary"));
+    auto* body = new QWidget(card);
+    card->contentLayout()->addWidget(body);
     readyIcon_ = theme::makeIcon(QStringLiteral("rocket_launch"), 26, theme::TextTone::iconTile);
     auto* tile = new QFrame;
     theme::setSurfaceRole(tile, theme::SurfaceRole::iconTile);
@@ -171,9 +175,9 @@ QWidget* WelcomePage::_buildReadySummary() {
     tileLayout->setContentsMargins(0, 0, 0, 0);
     tileLayout->addWidget(readyIcon_, 0, Qt::AlignCenter);
 
-    readyTitle_ = theme::makeLabel(QString(), theme::TextStyle::titleLarge);
+    readyTitle_ = theme::makeLabel(QString(), theme::TextStyle::titleLarge, body);
     readyTitle_->setObjectName(QStringLiteral("welcomeReadyTitle"));
-    readyText_ = theme::makeLabel(QString(), theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+    readyText_ = theme::makeLabel(QString(), theme::TextStyle::bodyMedium, theme::TextTone::secondary, body);
     readyText_->setObjectName(QStringLiteral("welcomeReadyText"));
     readyText_->setWordWrap(true);
 
@@ -203,8 +207,7 @@ QWidget* WelcomePage::_buildReadySummary() {
     layout->addWidget(tile, 0, Qt::AlignTop);
     layout->addLayout(texts, 1);
 
-    readySummary_ = new shared::WorkspaceShellCard(body, 22, 18);
-    readySummary_->setObjectName(QStringLiteral("WelcomeReadySummary"));
+    readySummary_ = card;
     return readySummary_;
 }
 

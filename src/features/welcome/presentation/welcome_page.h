@@ -40,10 +40,10 @@ private:
     QCoro::Task<> _openWebUi();
     void _notify(const QString& text);
 
-    QWidget* _buildHero();
-    QWidget* _buildSteps();
-    QWidget* _buildHint();
-    QWidget* _buildReadySummary();
+    QWidget* _buildHero(QWidget* parent);
+    QWidget* _buildSteps(QWidget* parent);
+    QWidget* _buildHint(QWidget* parent);
+    QWidget* _buildReadySummary(QWidget* parent);
 
     state::Container& container_;
 

@@ -20,7 +20,13 @@ constexpr int kActionsMaxWidth = 168;
 QuickChannelCard::QuickChannelCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("_QuickChannelCard"));
 
-    auto* body = new QWidget;
+    // Built in place: the card first, then its content inside it.
+    auto* card = new shared::WorkspaceShellCard(22, 18, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+    auto* body = new QWidget(card);
+    card->contentLayout()->addWidget(body);
     auto* title = theme::makeLabel(QStringLiteral("消息平台"), theme::TextStyle::titleLarge);
     auto* caption = theme::makeLabel(QStringLiteral("已设置平台："), theme::TextStyle::bodyMedium,
                                      theme::TextTone::secondary);
@@ -53,9 +59,6 @@ QuickChannelCard::QuickChannelCard(QWidget* parent) : QWidget(parent) {
     outer_->addLayout(lead, 1);
     outer_->addWidget(actionsColumn_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new shared::WorkspaceShellCard(body, 22, 18));
     _layoutForWidth(width());
 }
 

@@ -15,7 +15,13 @@ namespace zanthe::workspace {
 QuickModelCard::QuickModelCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("_QuickModelCard"));
 
-    auto* body = new QWidget;
+    // Built in place: the card first, then its content inside it.
+    auto* card = new shared::WorkspaceShellCard(22, 18, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+    auto* body = new QWidget(card);
+    card->contentLayout()->addWidget(body);
     auto* title = theme::makeLabel(QStringLiteral("模型设置"), theme::TextStyle::titleLarge);
     currentLine_ = theme::makeLabel(QString(), theme::TextStyle::bodyLarge);
     currentLine_->setObjectName(QStringLiteral("workspaceCurrentModel"));
@@ -61,9 +67,6 @@ QuickModelCard::QuickModelCard(QWidget* parent) : QWidget(parent) {
     outer_->addLayout(lead, 1);
     outer_->addLayout(actions_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new shared::WorkspaceShellCard(body, 22, 18));
 }
 
 void QuickModelCard::setSummary(const QuickModelSummary& summary) {

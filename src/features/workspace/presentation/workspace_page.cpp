@@ -9,21 +9,20 @@ namespace zanthe::workspace {
 
 WorkspacePage::WorkspacePage(state::Container& container, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WorkspacePage"));
-    row_ = new WorkspaceStatusRow(container);
-
-    auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->addWidget(row_);
-    columnLayout->addStretch(1);
-
-    // The dashboard (WorkspaceDashboard): the row in a scrolling fluid page layout.
-    auto* dashboard = new shared::PageContentLayout(column, shared::PageContentWidth::fluid,
-                                                    shared::PageContentLayout::Scrolling::vertical);
-
+    // The dashboard (WorkspaceDashboard): the row in a scrolling fluid page layout,
+    // built in place so that nothing is moved under the style sheet once made.
+    auto* dashboard = new shared::PageContentLayout(shared::PageContentWidth::fluid,
+                                                    shared::PageContentLayout::Scrolling::vertical, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dashboard);
+
+    QWidget* column = dashboard->content();
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    row_ = new WorkspaceStatusRow(container, column);
+    columnLayout->addWidget(row_);
+    columnLayout->addStretch(1);
 }
 
 } // namespace zanthe::workspace

@@ -16,7 +16,13 @@ namespace zanthe::workspace {
 WorkspaceStatusCard::WorkspaceStatusCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WorkspaceStatusCard"));
 
-    auto* body = new QWidget;
+    // Built in place: the card first, then its content inside it.
+    auto* card = new shared::WorkspaceShellCard(22, 18, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+    auto* body = new QWidget(card);
+    card->contentLayout()->addWidget(body);
     icon_ = nullptr;
     QWidget* tile = makeIconTile(QStringLiteral("power_settings_new"), &icon_);
     title_ = theme::makeLabel(QString(), theme::TextStyle::headlineSmall);
@@ -68,10 +74,6 @@ WorkspaceStatusCard::WorkspaceStatusCard(QWidget* parent) : QWidget(parent) {
     outer_->addLayout(lead, 1);
     outer_->addLayout(actions_);
 
-    auto* card = new shared::WorkspaceShellCard(body, 22, 18);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card);
     _layoutForWidth(width());
 }
 

@@ -63,9 +63,9 @@ config::TelegramConfig telegramConfigOf(const config::AppConfigSnapshot& snapsho
 WorkspaceStatusRow::WorkspaceStatusRow(state::Container& container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("WorkspaceStatusRow"));
-    statusCard_ = new WorkspaceStatusCard;
-    modelCard_ = new QuickModelCard;
-    channelCard_ = new QuickChannelCard;
+    statusCard_ = new WorkspaceStatusCard(this);
+    modelCard_ = new QuickModelCard(this);
+    channelCard_ = new QuickChannelCard(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
