@@ -1,0 +1,99 @@
+#include "features/workspace/domain/workspace_status_item.h"
+
+#include "core/errors/user_error.h"
+
+namespace zanthe::workspace {
+
+static QString runtimeTitle(const runtime::RuntimeStatus& status) {
+    if (!status.nodeAvailable || !status.installed) {
+        return QStringLiteral("未就绪");
+    }
+    if (!status.running) {
+        return QStringLiteral("待启动");
+    }
+    if (!status.webUiReady) {
+        return QStringLiteral("启动中");
+    }
+    return QStringLiteral("运行中");
+}
+
+static QString primaryLabel(const runtime::RuntimeStatus& status, const std::optional<QString>& pendingAction) {
+    if (pendingAction == QStringLiteral("start")) {
+        return QStringLiteral("启动中");
+    }
+    if (pendingAction == QStringLiteral("stop")) {
+        return QStringLiteral("停止中");
+    }
+    if (pendingAction == QStringLiteral("restart")) {
+        return QStringLiteral("重启中");
+    }
+    return status.running ? QStringLiteral("停止") : QStringLiteral("启动");
+}
+
+QString runtimeNote(const runtime::RuntimeStatus& status) {
+    const QString versionLine =
+        QStringLiteral("当前版本：") + (status.version.isEmpty() ? QStringLiteral("未安装") : status.version);
+    if (status.webUiReady) {
+        return QStringLiteral("OpenClaw 运行中，可访问 ") + kWebUiAddress + QLatin1Char('\n') + versionLine;
+    }
+    return status.message + QLatin1Char('\n') + versionLine;
+}
+
+QString runtimeNoteHtml(const QString& note, const QString& accentColor) {
+    const auto plain = [](const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), "<br>"); };
+    const qsizetype at = note.indexOf(kWebUiAddress);
+    if (at < 0) {
+        return plain(note);
+    }
+    return plain(note.left(at))
+        + QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none;\">%1</a>").arg(kWebUiAddress, accentColor)
+        + plain(note.mid(at + kWebUiAddress.size()));
+}
+
+WorkspaceStatusItem buildWorkspaceStatusItem(const runtime::RuntimeStatus& status, const std::optional<QString>& pendingAction,
+                                             bool loading) {
+    const bool busy = loading || pendingAction.has_value();
+    WorkspaceStatusItem item;
+    item.title = runtimeTitle(status);
+    item.note = runtimeNote(status);
+    item.icon = QStringLiteral("power_settings_new");
+    item.primaryLabel = primaryLabel(status, pendingAction);
+    item.restartLabel = QStringLiteral("重启");
+    item.openLabel = QStringLiteral("打开网页界面");
+    if (!busy) {
+        item.openAction = QStringLiteral("open");
+        item.primaryAction = status.running ? QStringLiteral("stop") : QStringLiteral("start");
+        if (status.installed && status.running) {
+            item.restartAction = QStringLiteral("restart");
+        }
+    }
+    return item;
+}
+
+QString runtimeActionNotice(const QString& action) {
+    if (action == QStringLiteral("open")) {
+        return QStringLiteral("已打开网页界面");
+    }
+    if (action == QStringLiteral("start")) {
+        return QStringLiteral("已提交启动");
+    }
+    if (action == QStringLiteral("stop")) {
+        return QStringLiteral("已提交停止");
+    }
+    if (action == QStringLiteral("restart")) {
+        return QStringLiteral("已提交重启");
+    }
+    return QStringLiteral("操作已执行");
+}
+
+QString formatRuntimeActionError(const std::exception& error) {
+    if (const auto* userError = dynamic_cast<const UserError*>(&error)) {
+        const QString message = userError->message().trimmed();
+        if (!message.isEmpty()) {
+            return message;
+        }
+    }
+    return describeError(error);
+}
+
+} // namespace zanthe::workspace

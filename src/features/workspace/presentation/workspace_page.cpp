@@ -1,0 +1,28 @@
+#include "features/workspace/presentation/workspace_page.h"
+
+#include "features/shared/page_content_layout.h"
+#include "features/workspace/presentation/workspace_status_row.h"
+
+#include <QVBoxLayout>
+
+namespace zanthe::workspace {
+
+WorkspacePage::WorkspacePage(state::Container& container, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("WorkspacePage"));
+    // The dashboard (WorkspaceDashboard): the row in a scrolling fluid page layout,
+    // built in place so that nothing is moved under the style sheet once made.
+    auto* dashboard = new shared::PageContentLayout(shared::PageContentWidth::fluid,
+                                                    shared::PageContentLayout::Scrolling::vertical, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dashboard);
+
+    QWidget* column = dashboard->content();
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    row_ = new WorkspaceStatusRow(container, column);
+    columnLayout->addWidget(row_);
+    columnLayout->addStretch(1);
+}
+
+} // namespace zanthe::workspace

@@ -1,0 +1,237 @@
+#include "features/workspace/presentation/workspace_status_row.h"
+
+#include "app/router/app_router.h"
+#include "core/channels/providers/wechat_plugin_providers.h"
+#include "core/config/providers/config_providers.h"
+#include "core/errors/user_error.h"
+#include "core/platform/desktop_launcher.h"
+#include "core/runtime/providers/runtime_providers.h"
+#include "features/models/presentation/model_center_controller.h"
+#include "features/shared/transient_notice.h"
+#include "features/workspace/domain/quick_channel_summary.h"
+#include "features/workspace/domain/quick_model_summary.h"
+#include "features/workspace/domain/workspace_status_item.h"
+#include "features/workspace/presentation/quick_channel_card.h"
+#include "features/workspace/presentation/quick_model_card.h"
+#include "features/workspace/presentation/workspace_status_card.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zanthe::workspace {
+
+namespace {
+
+template <typename T>
+T valueOr(const state::AsyncCell<T>& cell, T fallback) {
+    if (cell.hasError() || !cell.hasValue()) {
+        return fallback;
+    }
+    return *cell.value();
+}
+
+// The note's link: the browser opens the web UI. A failure to start the opener
+// leaves nothing to report.
+QCoro::Task<> openAddress(QString address) {
+    try {
+        co_await platform::openUrl(address);
+    } catch (const std::exception&) {
+    }
+}
+
+// A model.json with values of the wrong type shows as no models at all.
+config::ModelConfig modelConfigOf(const config::AppConfigSnapshot& snapshot) {
+    try {
+        return snapshot.modelConfig();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+config::TelegramConfig telegramConfigOf(const config::AppConfigSnapshot& snapshot) {
+    try {
+        return config::TelegramConfig::fromRaw(snapshot.telegramRaw);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+WorkspaceStatusRow::WorkspaceStatusRow(state::Container& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("WorkspaceStatusRow"));
+    statusCard_ = new WorkspaceStatusCard(this);
+    modelCard_ = new QuickModelCard(this);
+    channelCard_ = new QuickChannelCard(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(statusCard_);
+    layout->addWidget(modelCard_);
+    layout->addWidget(channelCard_);
+
+    connect(statusCard_, &WorkspaceStatusCard::actionRequested, this,
+            [this](const QString& action) { _handleRuntimeAction(action); });
+    connect(statusCard_, &WorkspaceStatusCard::linkActivated, this,
+            [](const QString& address) { openAddress(address); });
+    connect(modelCard_, &QuickModelCard::primaryModelChosen, this,
+            [this](const QString& modelRef) { _savePrimaryModel(modelRef); });
+    connect(modelCard_, &QuickModelCard::setUpModelsRequested, this,
+            [this] { container_.read(app::appRouterProvider).go(QStringLiteral("/models")); });
+    connect(channelCard_, &QuickChannelCard::setUpChannelsRequested, this,
+            [this] { container_.read(app::appRouterProvider).go(QStringLiteral("/channels")); });
+    connect(channelCard_, &QuickChannelCard::wechatToggleRequested, this,
+            [this](bool enabled) { _toggleWechat(enabled); });
+    connect(channelCard_, &QuickChannelCard::telegramToggleRequested, this,
+            [this](bool enabled) { _toggleTelegram(enabled); });
+
+    auto notifier = container_.instance(runtime::runtimeStatusProvider);
+    connect(&notifier->status(), &state::Cell::changed, this, &WorkspaceStatusRow::_rebuild);
+    connect(&container_.state(runtime::runtimePendingActionProvider), &state::Cell::changed, this,
+            &WorkspaceStatusRow::_rebuild);
+    connect(&container_.watch(config::configSnapshotProvider), &state::Cell::changed, this,
+            &WorkspaceStatusRow::_rebuild);
+    connect(&container_.watch(channels::wechatPluginStatusProvider), &state::Cell::changed, this,
+            &WorkspaceStatusRow::_rebuild);
+    _rebuild();
+
+    // The WeChat status is detected afresh each time the page is entered and whenever
+    // the application comes back to the foreground.
+    QTimer::singleShot(0, this, &WorkspaceStatusRow::_refreshWechatStatus);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            _refreshWechatStatus();
+        }
+    });
+}
+
+void WorkspaceStatusRow::_refreshWechatStatus() {
+    container_.invalidate(channels::wechatPluginStatusProvider);
+}
+
+void WorkspaceStatusRow::_rebuild() {
+    auto notifier = container_.instance(runtime::runtimeStatusProvider);
+    const state::AsyncCell<runtime::RuntimeStatus>& statusCell = notifier->status();
+    const runtime::RuntimeStatus status =
+        statusCell.hasError() ? runtime::RuntimeStatus::placeholder() : notifier->current();
+    const std::optional<QString> pending = container_.state(runtime::runtimePendingActionProvider).value();
+    statusCard_->setItem(buildWorkspaceStatusItem(status, pending, statusCell.isLoading()));
+
+    const config::AppConfigSnapshot snapshot =
+        valueOr(container_.watch(config::configSnapshotProvider), config::AppConfigSnapshot{});
+    const config::ModelConfig models = modelConfigOf(snapshot);
+    QList<QuickModelEntry> entries;
+    for (const config::RegisteredModelConfig& model : models.models()) {
+        entries << QuickModelEntry{model.alias(), model.modelRef()};
+    }
+    modelCard_->setSummary(quickModelSummary(models.primaryModelRef(), models.fallbackModelRefs(), entries));
+
+    const channels::WechatPluginStatus wechat =
+        valueOr(container_.watch(channels::wechatPluginStatusProvider), channels::WechatPluginStatus{});
+    const config::TelegramConfig telegram = telegramConfigOf(snapshot);
+    ChannelFacts facts;
+    facts.wechatConnected = wechat.connected;
+    facts.wechatEnabled = wechat.enabled;
+    facts.telegramComplete = telegram.isComplete();
+    facts.telegramEnabled = telegram.enabled();
+    facts.feishuConfigured = snapshot.hasFeishuConfig();
+    channelCard_->setSummary(quickChannelSummary(facts));
+}
+
+QCoro::Task<> WorkspaceStatusRow::_handleRuntimeAction(QString action) {
+    auto notifier = container_.instance(runtime::runtimeStatusProvider);
+    QPointer<WorkspaceStatusRow> self(this);
+    std::optional<QString> failure;
+    try {
+        if (action == QStringLiteral("open")) {
+            co_await notifier->openWebUi();
+        } else if (action == QStringLiteral("start")) {
+            co_await notifier->start();
+        } else if (action == QStringLiteral("stop")) {
+            co_await notifier->stop();
+        } else if (action == QStringLiteral("restart")) {
+            co_await notifier->restart();
+        }
+    } catch (const std::exception& error) {
+        failure = formatRuntimeActionError(error);
+    }
+    if (self) {
+        self->_notify(failure.value_or(runtimeActionNotice(action)));
+    }
+}
+
+QCoro::Task<> WorkspaceStatusRow::_savePrimaryModel(QString modelRef) {
+    if (modelRef.trimmed().isEmpty()) {
+        co_return;
+    }
+    QPointer<state::Container> container(&container_);
+    QPointer<WorkspaceStatusRow> self(this);
+    auto repository = container_.instance(config::configRepositoryProvider);
+    try {
+        // The documents are the truth: change the primary model of what is on disk now.
+        const config::ModelConfig current = co_await repository->loadModelConfig();
+        co_await repository->saveModelConfig(current.copyWith(modelRef));
+    } catch (const std::exception&) {
+        // Not reported: the configuration stays as it was.
+        co_return;
+    }
+    if (container) {
+        container->invalidate(config::configSnapshotProvider);
+        // The model center keeps the configuration it last loaded or saved; without
+        // a reload its next save would put the old primary model back.
+        container->invalidate(models::modelCenterControllerProvider);
+    }
+    if (self) {
+        self->_notify(QStringLiteral("当前模型已更新"));
+    }
+}
+
+QCoro::Task<> WorkspaceStatusRow::_toggleTelegram(bool enabled) {
+    QPointer<state::Container> container(&container_);
+    QPointer<WorkspaceStatusRow> self(this);
+    auto repository = container_.instance(config::configRepositoryProvider);
+    try {
+        const config::TelegramConfig current = co_await repository->loadTelegramConfig();
+        if (enabled && (current.botToken().trimmed().isEmpty() || current.adminId().trimmed().isEmpty())) {
+            if (self) {
+                self->_notify(QStringLiteral("Telegram 还没有填完 Bot Token 和管理员 ID"));
+            }
+            co_return;
+        }
+        co_await repository->saveTelegramConfig(current.copyWith(enabled));
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (container) {
+        container->invalidate(config::configSnapshotProvider);
+    }
+    if (self) {
+        self->_notify(QStringLiteral("Telegram 状态已更新"));
+    }
+}
+
+QCoro::Task<> WorkspaceStatusRow::_toggleWechat(bool enabled) {
+    QPointer<state::Container> container(&container_);
+    QPointer<WorkspaceStatusRow> self(this);
+    auto service = container_.instance(channels::wechatPluginServiceProvider);
+    try {
+        co_await service->setEnabled(enabled);
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (container) {
+        container->invalidate(channels::wechatPluginStatusProvider);
+    }
+    if (self) {
+        self->_notify(QStringLiteral("微信状态已更新"));
+    }
+}
+
+void WorkspaceStatusRow::_notify(const QString& text) {
+    shared::showTransientNotice(this, text);
+}
+
+} // namespace zanthe::workspace
