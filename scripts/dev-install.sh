@@ -30,11 +30,11 @@ trap 'rm -rf "$work"' EXIT
 # Downloads one npm package's archive and unpacks it into $work/<name>/ (the
 # archive's `package/` folder), echoing that folder.
 fetch_package() {
-  local spec="$1" name="$2"
+  local package="$1" name="$2"
   local into="$work/$name"
   mkdir -p "$into"
   local archive
-  archive="$(cd "$into" && npm pack --silent "$spec" | tail -n 1)"
+  archive="$(cd "$into" && npm pack --silent "$package" | tail -n 1)"
   tar -xzf "$into/$archive" -C "$into"
   rm -f "$into/$archive"
   echo "$into/package"

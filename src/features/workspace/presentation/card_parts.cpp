@@ -3,12 +3,23 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/shell_palette.h"
 #include "app/theme/theme_roles.h"
+#include "features/shared/workspace_shell_card.h"
 #include "features/workspace/domain/workspace_status_item.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
 
 namespace zanthe::workspace {
+
+QWidget* makeWorkspaceCardBody(QWidget* host) {
+    auto* card = new shared::WorkspaceShellCard(22, 18, host);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+    auto* body = new QWidget(card);
+    card->contentLayout()->addWidget(body);
+    return body;
+}
 
 QWidget* makeIconTile(const QString& ligature, QLabel** icon) {
     auto* tile = new QFrame;

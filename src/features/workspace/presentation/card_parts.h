@@ -4,6 +4,11 @@
 
 namespace zanthe::workspace {
 
+// Fills `host` with the workspace's shell card and returns the widget inside it
+// that takes the card's content. The card is made in place, inside its final
+// parent, which keeps building under the application style sheet cheap.
+QWidget* makeWorkspaceCardBody(QWidget* host);
+
 // The square icon tile at the start of a card's lead; `icon` receives the glyph label.
 QWidget* makeIconTile(const QString& ligature, QLabel** icon = nullptr);
 

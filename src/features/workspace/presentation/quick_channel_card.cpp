@@ -1,7 +1,6 @@
 #include "features/workspace/presentation/quick_channel_card.h"
 
 #include "app/theme/theme_roles.h"
-#include "features/shared/workspace_shell_card.h"
 #include "features/workspace/presentation/card_parts.h"
 #include "features/workspace/presentation/platform_pills.h"
 
@@ -20,13 +19,7 @@ constexpr int kActionsMaxWidth = 168;
 QuickChannelCard::QuickChannelCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("_QuickChannelCard"));
 
-    // Built in place: the card first, then its content inside it.
-    auto* card = new shared::WorkspaceShellCard(22, 18, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card);
-    auto* body = new QWidget(card);
-    card->contentLayout()->addWidget(body);
+    QWidget* body = makeWorkspaceCardBody(this);
     auto* title = theme::makeLabel(QStringLiteral("消息平台"), theme::TextStyle::titleLarge);
     auto* caption = theme::makeLabel(QStringLiteral("已设置平台："), theme::TextStyle::bodyMedium,
                                      theme::TextTone::secondary);

@@ -1,7 +1,6 @@
 #include "features/workspace/presentation/quick_model_card.h"
 
 #include "app/theme/theme_roles.h"
-#include "features/shared/workspace_shell_card.h"
 #include "features/workspace/presentation/card_parts.h"
 
 #include <QBoxLayout>
@@ -15,13 +14,7 @@ namespace zanthe::workspace {
 QuickModelCard::QuickModelCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("_QuickModelCard"));
 
-    // Built in place: the card first, then its content inside it.
-    auto* card = new shared::WorkspaceShellCard(22, 18, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card);
-    auto* body = new QWidget(card);
-    card->contentLayout()->addWidget(body);
+    QWidget* body = makeWorkspaceCardBody(this);
     auto* title = theme::makeLabel(QStringLiteral("模型设置"), theme::TextStyle::titleLarge);
     currentLine_ = theme::makeLabel(QString(), theme::TextStyle::bodyLarge);
     currentLine_->setObjectName(QStringLiteral("workspaceCurrentModel"));

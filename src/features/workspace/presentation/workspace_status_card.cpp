@@ -2,7 +2,6 @@
 
 #include "app/theme/shell_palette.h"
 #include "app/theme/theme_roles.h"
-#include "features/shared/workspace_shell_card.h"
 #include "features/workspace/presentation/card_parts.h"
 
 #include <QBoxLayout>
@@ -16,13 +15,7 @@ namespace zanthe::workspace {
 WorkspaceStatusCard::WorkspaceStatusCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WorkspaceStatusCard"));
 
-    // Built in place: the card first, then its content inside it.
-    auto* card = new shared::WorkspaceShellCard(22, 18, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card);
-    auto* body = new QWidget(card);
-    card->contentLayout()->addWidget(body);
+    QWidget* body = makeWorkspaceCardBody(this);
     icon_ = nullptr;
     QWidget* tile = makeIconTile(QStringLiteral("power_settings_new"), &icon_);
     title_ = theme::makeLabel(QString(), theme::TextStyle::headlineSmall);
