@@ -16,6 +16,11 @@ struct HeroCase {
     WelcomeAction primaryAction;
 };
 
+// Names the case in test listings (the default prints the case's bytes).
+void PrintTo(const HeroCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WelcomeHeroTest : public ::testing::TestWithParam<HeroCase> {};
 
 TEST_P(WelcomeHeroTest, HeadingAndPrimaryActionFollowTheSetup) {

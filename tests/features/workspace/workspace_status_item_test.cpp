@@ -29,6 +29,11 @@ struct CardCase {
     bool openEnabled;
 };
 
+// Names the case in test listings (the default prints the case's bytes).
+void PrintTo(const CardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RuntimeCardTest : public ::testing::TestWithParam<CardCase> {};
 
 TEST_P(RuntimeCardTest, TitleLabelsAndEnablementFollowTheRuntime) {
