@@ -270,6 +270,7 @@ QString controlRules(const AppThemeData& theme) {
                "padding: 4px 12px; min-height: 38px; }\n"
                "QComboBox:focus { border-color: %5; }\n"
                "QComboBox::drop-down { border: none; width: 28px; }\n"
+               "QComboBox::down-arrow { image: url(:/zanthe/theme/combo_arrow.png); width: 12px; height: 12px; }\n"
                "QComboBox QAbstractItemView { background-color: %4; color: %2; border: 1px solid %3; "
                "selection-background-color: %5; selection-color: white; outline: none; }\n"
                "QMenu { background-color: %4; color: %2; border: 1px solid %3; padding: 6px; }\n"
