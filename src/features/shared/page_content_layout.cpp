@@ -118,4 +118,17 @@ void PageContentLayout::_build(QWidget* content, Scrolling scrolling) {
     }
 }
 
+void PageContentLayout::fill(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(this);
+}
+
+QVBoxLayout* PageContentLayout::makeColumn(int spacing) {
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
 } // namespace zanthe::shared

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <optional>
@@ -23,11 +24,9 @@ std::optional<int> maxContentWidth(PageContentWidth width);
 //
 //   auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
 //                                               shared::PageContentLayout::Scrolling::vertical, this);
-//   auto* cards = new QVBoxLayout(frame->content());
+//   frame->fill(this);
+//   QVBoxLayout* cards = frame->makeColumn();
 //   cards->addWidget(new MyCard(frame->content()));
-//   auto* page = new QVBoxLayout(this);
-//   page->setContentsMargins(0, 0, 0, 0);
-//   page->addWidget(frame);
 //
 // or hand it a finished content widget: new PageContentLayout(body, width, scrolling).
 //
@@ -49,6 +48,12 @@ public:
                       QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
+
+    // Lays this frame out as the whole of `page`.
+    void fill(QWidget* page);
+
+    // A column layout on content(), without margins, with `spacing` between cards.
+    QVBoxLayout* makeColumn(int spacing = 16);
     QWidget* frame() const { return frame_; }
     PageContentWidth contentWidth() const { return width_; }
 

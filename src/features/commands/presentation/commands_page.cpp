@@ -139,9 +139,7 @@ QWidget* CommandsPage::_buildLoaded(const QList<runtime::QuickCommand>& commands
     auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
                                                 shared::PageContentLayout::Scrolling::vertical, this);
     QWidget* column = frame->content();
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout* layout = frame->makeColumn();
     layout->addWidget(makeGuideCard(column));
     for (const runtime::QuickCommand& command : commands) {
         layout->addWidget(new CommandCardItem(container_, command, column));

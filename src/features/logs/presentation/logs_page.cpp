@@ -106,16 +106,12 @@ LogsPage::LogsPage(QWidget* parent) : QWidget(parent) {
     auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
                                                 shared::PageContentLayout::Scrolling::vertical, this);
     QWidget* body = frame->content();
-    auto* cards = new QVBoxLayout(body);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(16);
+    QVBoxLayout* cards = frame->makeColumn();
     cards->addWidget(new LogActionCard(latest, new LogPreviewBlock, body));
     cards->addWidget(new LogActionCard(issues, new IssueHintBlock, body));
     cards->addWidget(new LogActionCard(actions, nullptr, body));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fill(this);
 }
 
 } // namespace zanthe::logs

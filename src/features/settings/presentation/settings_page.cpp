@@ -51,18 +51,14 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     auto* frame = new shared::PageContentLayout(shared::PageContentWidth::wide,
                                                 shared::PageContentLayout::Scrolling::vertical, this);
     QWidget* body = frame->content();
-    auto* cards = new QVBoxLayout(body);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(16);
+    QVBoxLayout* cards = frame->makeColumn();
     for (const SettingsActionCard& card : SettingsActionCard::all()) {
         auto* widget = new shared::ActionCard(card.content(), nullptr, body);
         widget->setObjectName(QStringLiteral("settingsActionCard"));
         cards->addWidget(widget);
     }
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fill(this);
 }
 
 } // namespace zanthe::settings

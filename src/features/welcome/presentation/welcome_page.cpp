@@ -49,13 +49,9 @@ WelcomePage::WelcomePage(state::Container& container, QWidget* parent) : QWidget
     // application's style sheet costs time at each page switch.
     auto* frame = new shared::PageContentLayout(shared::PageContentWidth::fluid,
                                                 shared::PageContentLayout::Scrolling::vertical, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fill(this);
     QWidget* column = frame->content();
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(16);
+    QVBoxLayout* columnLayout = frame->makeColumn();
     columnLayout->addWidget(_buildHero(column));
     columnLayout->addWidget(_buildReadySummary(column));
     columnLayout->addWidget(_buildSteps(column));

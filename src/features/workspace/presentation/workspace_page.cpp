@@ -13,13 +13,10 @@ WorkspacePage::WorkspacePage(state::Container& container, QWidget* parent) : QWi
     // built in place so that nothing is moved under the style sheet once made.
     auto* dashboard = new shared::PageContentLayout(shared::PageContentWidth::fluid,
                                                     shared::PageContentLayout::Scrolling::vertical, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(dashboard);
+    dashboard->fill(this);
 
     QWidget* column = dashboard->content();
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* columnLayout = dashboard->makeColumn();
     row_ = new WorkspaceStatusRow(container, column);
     columnLayout->addWidget(row_);
     columnLayout->addStretch(1);
