@@ -5,8 +5,8 @@
 #include "ctl_command.h"
 
 #include "core/models/catalog/model_catalog.h"
-#include "features/models/domain/model_display.h"
-#include "features/models/presentation/model_center_controller.h"
+#include "core/models/center/model_display.h"
+#include "core/models/center/model_center_controller.h"
 
 #include <QFile>
 
@@ -23,13 +23,6 @@ using models::ModelCenterState;
 
 constexpr int usageExit = 2;
 
-const QStringList successMessages = {
-    QStringLiteral("模型已保存。"),
-    QStringLiteral("模型已删除。"),
-    QStringLiteral("默认模型已保存。"),
-    QStringLiteral("回退模型已更新。"),
-};
-
 void printUsage() {
     printErr("usage: zanthectl models list");
     printErr("       zanthectl models add --provider ID [--choice ID] [--model TEXT] [--alias TEXT] [--key TEXT|-] "
@@ -40,13 +33,12 @@ void printUsage() {
     printErr("       zanthectl models primary|fallback|remove REF");
 }
 
-// Prints the model center's answer; success only for the messages of a change made.
-int report(const std::optional<QString>& message) {
-    if (!message) {
-        return 1;
+// Prints the model center's answer; success only when the change was made.
+int report(const Outcome& outcome) {
+    if (!outcome.message.isEmpty()) {
+        printOut(outcome.message);
     }
-    printOut(*message);
-    return successMessages.contains(*message) ? 0 : 1;
+    return outcome.done ? 0 : 1;
 }
 
 // A refusal of the command line itself, before the model center is asked.

@@ -8,11 +8,11 @@
 //   --bench-pages N        time N rounds of page switches, print the figures and quit
 
 #include "desktop_plugins.h"
-#include "main.h"
+#include "ui/main.h"
 #include "main_window.h"
 #include "tours.h"
 
-#include "app/app.h"
+#include "ui/zanthe_app.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,7 +27,7 @@ struct Switches {
 };
 
 QCoro::Task<> start(zanthe::app::HostPlugins plugins, Switches switches) {
-    zanthe::app::ZantheApp* root = co_await zanthe::startApp(std::move(plugins));
+    zanthe::ui::ZantheApp* root = co_await zanthe::ui::startApp(std::move(plugins));
     if (!root) {
         co_return;
     }

@@ -1,6 +1,6 @@
 #include "tours.h"
 
-#include "app/app.h"
+#include "ui/zanthe_app.h"
 #include "app/providers/theme_mode_provider.h"
 #include "app/router/app_router.h"
 #include "features/shell/app_shell_page.h"
@@ -83,7 +83,7 @@ void waitForFrame(QWidget* page) {
 
 } // namespace
 
-QCoro::Task<int> renderScreenshots(zanthe::app::ZantheApp* root, QString dir) {
+QCoro::Task<int> renderScreenshots(zanthe::ui::ZantheApp* root, QString dir) {
     QDir().mkpath(dir);
     QPointer<QWidget> window(root->window());
     auto& container = root->container();
@@ -96,7 +96,7 @@ QCoro::Task<int> renderScreenshots(zanthe::app::ZantheApp* root, QString dir) {
             container.state(zanthe::app::themeModeProvider).set(mode);
         }
         co_await pause(400);  // the cross-fade
-        for (const QString& route : zanthe::app::AppRouter::routeTable()) {
+        for (const QString& route : zanthe::app::routes::all()) {
             router.go(route);
             co_await pause(600);  // let the page's providers load
             if (!window) {
@@ -124,7 +124,7 @@ QCoro::Task<int> renderScreenshots(zanthe::app::ZantheApp* root, QString dir) {
     co_return failures == 0 ? 0 : 1;
 }
 
-QCoro::Task<int> measurePageSwitches(zanthe::app::ZantheApp* root, int rounds) {
+QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
     QPointer<QWidget> window(root->window());
     auto& router = root->container().read(zanthe::app::appRouterProvider);
     QList<double> wall;
@@ -132,7 +132,7 @@ QCoro::Task<int> measurePageSwitches(zanthe::app::ZantheApp* root, int rounds) {
     QMap<QString, QList<double>> cpuByRoute;
     co_await pause(300);
     for (int round = 0; round < rounds; ++round) {
-        for (const QString& route : zanthe::app::AppRouter::routeTable()) {
+        for (const QString& route : zanthe::app::routes::all()) {
             if (!window) {
                 co_return 1;
             }
@@ -165,7 +165,7 @@ QCoro::Task<int> measurePageSwitches(zanthe::app::ZantheApp* root, int rounds) {
     co_return 0;
 }
 
-void reportFirstFrame(zanthe::app::ZantheApp* root, bool quit) {
+void reportFirstFrame(zanthe::ui::ZantheApp* root, bool quit) {
     // The root is painted in the window's next frame; repaint() does that frame now,
     // so the time below is when its pixels were ready for the screen.
     QTimer::singleShot(0, root, [root, quit] {

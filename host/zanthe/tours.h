@@ -6,18 +6,18 @@
 
 #include <QString>
 
-namespace zanthe::app {
+namespace zanthe::ui {
 class ZantheApp;
 }
 
 // Renders every route in the dark and the light look, and the close confirmation,
 // to PNG files in `dir` (<route>-<dark|light>.png). Yields the exit code.
-QCoro::Task<int> renderScreenshots(zanthe::app::ZantheApp* root, QString dir);
+QCoro::Task<int> renderScreenshots(zanthe::ui::ZantheApp* root, QString dir);
 
 // Visits every route `rounds` times, timing each switch up to its painted frame,
 // then prints the figures and the resident memory. Yields the exit code.
-QCoro::Task<int> measurePageSwitches(zanthe::app::ZantheApp* root, int rounds);
+QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds);
 
 // Prints the wall-clock time of the first painted frame of `root`
 // ("first-frame-epoch-ms N") and then quits when `quit` is set.
-void reportFirstFrame(zanthe::app::ZantheApp* root, bool quit);
+void reportFirstFrame(zanthe::ui::ZantheApp* root, bool quit);

@@ -15,14 +15,7 @@ QString pathOf(const QString& location) {
 AppRouter::AppRouter(QString initialLocation, QObject* parent) : QObject(parent) {
     // The platform's default route "/" means the application's own initial location.
     const QString path = pathOf(initialLocation);
-    location_ = routeTable().contains(path) ? initialLocation : QString::fromLatin1(kInitialLocation);
-}
-
-const QStringList& AppRouter::routeTable() {
-    static const QStringList table{routes::welcome, routes::workspace, routes::models, routes::channels,
-                                   routes::commands, routes::about,    routes::pairing, routes::logs,
-                                   routes::updates, routes::settings};
-    return table;
+    location_ = routes::all().contains(path) ? initialLocation : QString::fromLatin1(kInitialLocation);
 }
 
 QString AppRouter::currentPath() const {
@@ -30,7 +23,9 @@ QString AppRouter::currentPath() const {
 }
 
 void AppRouter::go(const QString& location) {
-    if (!routeTable().contains(pathOf(location))) {
+    if (!routes::all().contains(pathOf(location))) {
+        Q_ASSERT_X(false, "AppRouter::go", qPrintable(QStringLiteral("no route for %1").arg(location)));
+        qWarning("AppRouter: no route for %s", qPrintable(location));
         return;
     }
     location_ = location;

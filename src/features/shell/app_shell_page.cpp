@@ -1,7 +1,6 @@
 #include "features/shell/app_shell_page.h"
 
 #include "app/router/app_router.h"
-#include "app/router/page_registry.h"
 #include "app/theme/shell_palette.h"
 #include "features/shell/content_surface.h"
 #include "features/shell/shell_sidebar.h"
@@ -13,11 +12,6 @@
 namespace zanthe::shell {
 
 namespace {
-
-QList<ShellAttachment::Attach>& attachments() {
-    static QList<ShellAttachment::Attach> list;
-    return list;
-}
 
 void paintGlow(QPainter& painter, QPointF centre, qreal radius, const QColor& colour) {
     QRadialGradient glow(centre, radius);
@@ -32,11 +26,8 @@ void paintGlow(QPainter& painter, QPointF centre, qreal radius, const QColor& co
 
 } // namespace
 
-ShellAttachment::ShellAttachment(Attach attach) {
-    attachments().append(std::move(attach));
-}
-
-AppShellPage::AppShellPage(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
+AppShellPage::AppShellPage(state::Container& container, app::PageTable pages, QWidget* parent)
+    : QWidget(parent), container_(container), pages_(std::move(pages)) {
     setObjectName(QStringLiteral("appShellPage"));
     sidebar_ = new ShellSidebar(container);
     surface_ = new ContentSurface(container);
@@ -52,10 +43,6 @@ AppShellPage::AppShellPage(state::Container& container, QWidget* parent) : QWidg
     auto& router = container.read(app::appRouterProvider);
     connect(&router, &app::AppRouter::locationChanged, this, &AppShellPage::_show);
     _show(router.location());
-
-    for (const auto& attach : attachments()) {
-        attach(*this, container_);
-    }
 }
 
 QWidget* AppShellPage::page() const {
@@ -66,11 +53,11 @@ void AppShellPage::_show(const QString& location) {
     currentPath_ = QUrl(location).path();
     sidebar_->setCurrentPath(currentPath_);
     QWidget* page = nullptr;
-    if (const app::PageFactory factory = app::pageFactoryFor(currentPath_)) {
+    if (const app::PageFactory factory = pages_.value(currentPath_)) {
         page = factory(container_, surface_->pageHost());
     }
     if (!page) {
-        page = new QWidget;  // a route whose page is not built yet
+        page = new QWidget;  // a table without this route (tests)
     }
     page->setProperty("route", currentPath_);
     surface_->setPage(page);

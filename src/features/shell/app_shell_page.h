@@ -1,36 +1,25 @@
 #pragma once
 
+#include "app/router/page_table.h"
 #include "core/state/container.h"
 #include "features/shell/cached_picture.h"
 
 #include <QWidget>
 
-#include <functional>
-
 namespace zanthe::shell {
 
 class ContentSurface;
 class ShellSidebar;
-class AppShellPage;
-
-// Something that rides on the shell for the whole run (the startup update prompt
-// attaches itself this way from its own folder):
-//   const shell::ShellAttachment updatePrompt{[](shell::AppShellPage& shell, state::Container& c) { ... }};
-// Each attachment runs once, when the shell is created.
-struct ShellAttachment {
-    using Attach = std::function<void(AppShellPage& shell, state::Container& container)>;
-    explicit ShellAttachment(Attach attach);
-};
 
 // The frame around every page: the window background with its two glows, the
 // sidebar on the left and the content surface with the current page. It follows
-// the router: each new location builds that route's page (see page_registry.h)
-// and deletes the previous one, at once and without animation.
+// the router: each new location builds that route's page from `pages` and deletes
+// the previous one, at once and without animation.
 // Object name: "appShellPage".
 class AppShellPage : public QWidget {
     Q_OBJECT
 public:
-    explicit AppShellPage(state::Container& container, QWidget* parent = nullptr);
+    AppShellPage(state::Container& container, app::PageTable pages, QWidget* parent = nullptr);
 
     QString currentPath() const { return currentPath_; }
     QWidget* page() const;
@@ -51,6 +40,7 @@ private:
     void _show(const QString& location);
 
     state::Container& container_;
+    app::PageTable pages_;
     ShellSidebar* sidebar_;
     ContentSurface* surface_;
     QString currentPath_;

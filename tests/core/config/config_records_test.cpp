@@ -94,14 +94,14 @@ TEST(ConfigRecords, RoundTripsInTheCurrentForm) {
               R"({"provider":"openai","auth_mode":"api_key","auth_choice":"openai-api-key","model":"gpt-4o","alias":"主力","api_key":"sk","base_url":"","enabled":true},)"
               R"({"provider":"vllm","auth_mode":"custom_endpoint","auth_choice":"vllm","model":"q","alias":"","api_key":"","base_url":"http://h","enabled":false}]})");
     EXPECT_EQ(ModelConfig::fromRaw(raw), config);
-    EXPECT_EQ(config.copyWith(std::nullopt, QStringList{}).fallbackModelRefs(), QStringList());
-    EXPECT_EQ(config.copyWith(QString("x/y")).models(), config.models());
+    EXPECT_EQ(config.withFallbacks(QStringList{}).fallbackModelRefs(), QStringList());
+    EXPECT_EQ(config.withPrimary(QString("x/y")).models(), config.models());
 
     const TelegramConfig telegram(" t ", "42", true);
     EXPECT_EQ(telegram.toRaw().dump(), R"({"enabled":true,"bot_token":" t ","admin_id":"42"})");
     EXPECT_EQ(TelegramConfig::fromRaw(telegram.toRaw()), TelegramConfig("t", "42", true));
     EXPECT_TRUE(telegram.isComplete());
-    EXPECT_EQ(telegram.copyWith(false), TelegramConfig(" t ", "42", false));
+    EXPECT_EQ(telegram.withEnabled(false), TelegramConfig(" t ", "42", false));
     EXPECT_FALSE(TelegramConfig("t", "  ", true).isComplete());
     EXPECT_EQ(WeixinConfig(true).toRaw().dump(), R"({"enabled":true})");
 }

@@ -32,7 +32,9 @@ public:
     }
 
     QCoro::Task<> act(QString name) {
-        calls << name + ":" + container_.state(runtimePendingActionProvider).value().value_or("none");
+        const std::optional<RuntimeAction> pending = container_.state(runtimePendingActionProvider).value();
+        static const QStringList names{"start", "stop", "restart"};
+        calls << name + ":" + (pending ? names.at(int(*pending)) : QStringLiteral("none"));
         if (!failure.isEmpty()) {
             throw UserError(failure);
         }

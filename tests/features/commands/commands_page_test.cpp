@@ -1,7 +1,7 @@
 #include "features/commands/presentation/commands_page.h"
 #include "features/commands/presentation/quick_command_card.h"
 
-#include "features/page_harness.h"
+#include "support/ui/page_harness.h"
 #include "support/qt_printers.h"
 
 #include <QClipboard>

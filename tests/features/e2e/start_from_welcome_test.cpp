@@ -1,9 +1,9 @@
 // From the first page to a running runtime: the real root on the substitute runtime.
-#include "app/app.h"
+#include "ui/zanthe_app.h"
 #include "app/router/app_router.h"
 #include "core/project/project_providers.h"
 #include "core/runtime/providers/runtime_providers.h"
-#include "features/page_harness.h"
+#include "support/ui/page_harness.h"
 #include "fixtures/substitute_runtime.h"
 #include "support/await.h"
 #include "support/qt_printers.h"
@@ -57,7 +57,7 @@ TEST_F(StartFromWelcomeTest, StartingFromTheWelcomePageOpensTheWebUiAndTheWorksp
     installation.write(QStringLiteral("config/telegram.json"),
                        R"({"enabled": false, "bot_token": "123:abc", "admin_id": ""})");
 
-    app::ZantheApp root(container);
+    ui::ZantheApp root(container);
     root.resize(1080, 700);
     root.show();
 

@@ -1,11 +1,11 @@
-#include "model_center_fixture.h"
+#include "support/model_center_fixture.h"
 
 #include "app/router/app_router.h"
-#include "app/router/page_registry.h"
 #include "features/models/presentation/model_editor_drawer.h"
 #include "features/models/presentation/model_preview_card.h"
 #include "features/models/presentation/models_page.h"
 #include "features/shared/transient_notice.h"
+#include "ui/page_table.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(ModelsPageTest, TheModelsRouteShowsThisPage) {
-    const auto factory = zanthe::app::pageFactoryFor(zanthe::app::routes::models);
+    const auto factory = zanthe::ui::pageTable().value(zanthe::app::routes::models);
     ASSERT_TRUE(factory);
     std::unique_ptr<QWidget> shown(factory(container, nullptr));
     EXPECT_NE(qobject_cast<ModelsPage*>(shown.get()), nullptr);

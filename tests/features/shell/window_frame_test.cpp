@@ -1,8 +1,8 @@
-#include "app/app.h"
+#include "ui/zanthe_app.h"
 #include "features/shared/confirmation_dialog.h"
 #include "features/shell/content_surface.h"
 #include "features/shell/window_title_bar.h"
-#include "support/fake_window_manager.h"
+#include "support/ui/fake_window_manager.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,11 +21,11 @@ namespace {
 struct Window {
     state::Container container;
     std::shared_ptr<FakeWindowManager> manager = std::make_shared<FakeWindowManager>();
-    std::unique_ptr<app::ZantheApp> root;
+    std::unique_ptr<ui::ZantheApp> root;
 
     Window() {
         container.overrideProvider<app::WindowManager>(app::windowManagerProvider, manager);
-        root = std::make_unique<app::ZantheApp>(container);
+        root = std::make_unique<ui::ZantheApp>(container);
         root->resize(1080, 700);
         root->show();
         QApplication::processEvents();

@@ -2,7 +2,7 @@
 #include "features/welcome/presentation/welcome_step_item.h"
 
 #include "app/router/app_router.h"
-#include "features/page_harness.h"
+#include "support/ui/page_harness.h"
 #include "support/qt_printers.h"
 
 #include <QLabel>

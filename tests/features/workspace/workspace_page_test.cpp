@@ -3,8 +3,8 @@
 #include "features/workspace/presentation/workspace_page.h"
 #include "features/workspace/presentation/workspace_status_row.h"
 
-#include "features/models/presentation/model_center_controller.h"
-#include "features/page_harness.h"
+#include "core/models/center/model_center_controller.h"
+#include "support/ui/page_harness.h"
 #include "support/qt_printers.h"
 
 #include <QFile>

@@ -17,14 +17,16 @@ zanthe::runtime::RuntimeStatus facts(bool node, bool installed, bool running, bo
         installed, running, webUi, QString::fromUtf8(message), QString::fromUtf8(version), node, std::nullopt};
 }
 
+using zanthe::runtime::RuntimeAction;
+
 struct CardCase {
     const char* name;
     zanthe::runtime::RuntimeStatus status;
-    std::optional<QString> pending;
+    std::optional<RuntimeAction> pending;
     bool loading;
     const char* title;
     const char* primaryLabel;
-    std::optional<QString> primaryAction;
+    std::optional<RuntimeCardAction> primaryAction;
     bool restartEnabled;
     bool openEnabled;
 };
@@ -52,18 +54,18 @@ TEST_P(RuntimeCardTest, TitleLabelsAndEnablementFollowTheRuntime) {
 INSTANTIATE_TEST_SUITE_P(
     States, RuntimeCardTest,
     ::testing::Values(
-        CardCase{"noNode", facts(false, true, false, false), {}, false, "未就绪", "启动", "start", false, true},
-        CardCase{"notInstalled", facts(true, false, false, false), {}, false, "未就绪", "启动", "start", false, true},
-        CardCase{"stopped", facts(true, true, false, false), {}, false, "待启动", "启动", "start", false, true},
-        CardCase{"processUp", facts(true, true, true, false), {}, false, "启动中", "停止", "stop", true, true},
-        CardCase{"ready", facts(true, true, true, true), {}, false, "运行中", "停止", "stop", true, true},
+        CardCase{"noNode", facts(false, true, false, false), {}, false, "未就绪", "启动", RuntimeCardAction::start, false, true},
+        CardCase{"notInstalled", facts(true, false, false, false), {}, false, "未就绪", "启动", RuntimeCardAction::start, false, true},
+        CardCase{"stopped", facts(true, true, false, false), {}, false, "待启动", "启动", RuntimeCardAction::start, false, true},
+        CardCase{"processUp", facts(true, true, true, false), {}, false, "启动中", "停止", RuntimeCardAction::stop, true, true},
+        CardCase{"ready", facts(true, true, true, true), {}, false, "运行中", "停止", RuntimeCardAction::stop, true, true},
         // A running runtime found without Node is still stopped through the card.
-        CardCase{"runningWithoutNode", facts(false, true, true, true), {}, false, "未就绪", "停止", "stop", true,
+        CardCase{"runningWithoutNode", facts(false, true, true, true), {}, false, "未就绪", "停止", RuntimeCardAction::stop, true,
                  true},
-        CardCase{"pendingStart", facts(true, true, false, false), "start", false, "待启动", "启动中", {}, false,
+        CardCase{"pendingStart", facts(true, true, false, false), RuntimeAction::start, false, "待启动", "启动中", {}, false,
                  false},
-        CardCase{"pendingStop", facts(true, true, true, true), "stop", false, "运行中", "停止中", {}, false, false},
-        CardCase{"pendingRestart", facts(true, true, true, true), "restart", false, "运行中", "重启中", {}, false,
+        CardCase{"pendingStop", facts(true, true, true, true), RuntimeAction::stop, false, "运行中", "停止中", {}, false, false},
+        CardCase{"pendingRestart", facts(true, true, true, true), RuntimeAction::restart, false, "运行中", "重启中", {}, false,
                  false},
         CardCase{"observing", facts(true, true, true, true), {}, true, "运行中", "停止", {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -84,11 +86,10 @@ TEST(RuntimeNoteTest, HtmlLinksOnlyTheAddressAndEscapesTheRest) {
 }
 
 TEST(RuntimeNoteTest, NoticesPerAction) {
-    EXPECT_EQ(runtimeActionNotice("open"), QStringLiteral("已打开网页界面"));
-    EXPECT_EQ(runtimeActionNotice("start"), QStringLiteral("已提交启动"));
-    EXPECT_EQ(runtimeActionNotice("stop"), QStringLiteral("已提交停止"));
-    EXPECT_EQ(runtimeActionNotice("restart"), QStringLiteral("已提交重启"));
-    EXPECT_EQ(runtimeActionNotice("other"), QStringLiteral("操作已执行"));
+    EXPECT_EQ(runtimeActionNotice(RuntimeCardAction::open), QStringLiteral("已打开网页界面"));
+    EXPECT_EQ(runtimeActionNotice(RuntimeCardAction::start), QStringLiteral("已提交启动"));
+    EXPECT_EQ(runtimeActionNotice(RuntimeCardAction::stop), QStringLiteral("已提交停止"));
+    EXPECT_EQ(runtimeActionNotice(RuntimeCardAction::restart), QStringLiteral("已提交重启"));
 }
 
 TEST(RuntimeNoteTest, ActionErrorsShowTheUsersMessageTrimmedOrTheDescription) {
@@ -98,26 +99,29 @@ TEST(RuntimeNoteTest, ActionErrorsShowTheUsersMessageTrimmedOrTheDescription) {
 }
 
 TEST(QuickModelSummaryTest, NoModelsMeansNothingToShowOrSwitch) {
-    const QuickModelSummary summary = quickModelSummary({}, {}, {});
+    const QuickModelSummary summary = quickModelSummary({});
     EXPECT_EQ(summary.currentLine, QStringLiteral("当前模型：待设置"));
     EXPECT_EQ(summary.fallbackLine, QStringLiteral("回退模型：暂无回退模型"));
     EXPECT_TRUE(summary.choices.isEmpty());
 }
 
 TEST(QuickModelSummaryTest, DisplayTextsUseAliasesAndBareUnknownReferences) {
-    const QList<QuickModelEntry> models{
-        {QStringLiteral("  主力 "), QStringLiteral("openai/gpt-5.4")},
-        {QStringLiteral("   "), QStringLiteral("anthropic/claude")},
+    using zanthe::config::ModelConfig;
+    using zanthe::config::RegisteredModelConfig;
+    const QList<RegisteredModelConfig> models{
+        RegisteredModelConfig("openai", "api_key", "openai-api-key", "gpt-5.4", "  主力 ", "k", "", true),
+        RegisteredModelConfig("anthropic", "api_key", "apiKey", "claude", "   ", "k", "", true),
     };
     const QuickModelSummary summary = quickModelSummary(
-        QStringLiteral("openai/gpt-5.4"), {QStringLiteral("anthropic/claude"), QStringLiteral("gone/model")}, models);
+        ModelConfig(QStringLiteral("openai/gpt-5.4"), {QStringLiteral("anthropic/claude"), QStringLiteral("gone/model")},
+                    models));
     EXPECT_EQ(summary.currentLine, QStringLiteral("当前模型：主力 - openai/gpt-5.4"));
     EXPECT_EQ(summary.fallbackLine, QStringLiteral("回退模型：anthropic/claude / gone/model"));
     ASSERT_EQ(summary.choices.size(), 2);
     EXPECT_EQ(summary.choices[0].display, QStringLiteral("主力 - openai/gpt-5.4"));
     EXPECT_EQ(summary.choices[1].modelRef, QStringLiteral("anthropic/claude"));
     // A primary reference that names no registered model is not shown as current.
-    EXPECT_EQ(quickModelSummary(QStringLiteral("gone/model"), {}, models).currentLine,
+    EXPECT_EQ(quickModelSummary(ModelConfig(QStringLiteral("gone/model"), {}, models)).currentLine,
               QStringLiteral("当前模型：待设置"));
 }
 

@@ -133,7 +133,7 @@ QCoro::Task<> LocalWechatPluginService::installPlugin() {
 
 QCoro::Task<> LocalWechatPluginService::setEnabled(bool enabled) {
     const config::WeixinConfig current = co_await configRepository_->loadWeixinConfig();
-    co_await configRepository_->saveWeixinConfig(current.copyWith(enabled));
+    co_await configRepository_->saveWeixinConfig(current.withEnabled(enabled));
 }
 
 } // namespace zanthe::channels

@@ -101,10 +101,16 @@ json::Json ModelConfig::toRaw() const {
     return raw;
 }
 
-ModelConfig ModelConfig::copyWith(std::optional<QString> primaryModelRef, std::optional<QStringList> fallbackModelRefs,
-                                  std::optional<QList<RegisteredModelConfig>> models) const {
-    return ModelConfig(primaryModelRef.value_or(primaryModelRef_), fallbackModelRefs.value_or(fallbackModelRefs_),
-                       models.value_or(models_));
+ModelConfig ModelConfig::withPrimary(QString primaryModelRef) const {
+    return ModelConfig(std::move(primaryModelRef), fallbackModelRefs_, models_);
+}
+
+ModelConfig ModelConfig::withFallbacks(QStringList fallbackModelRefs) const {
+    return ModelConfig(primaryModelRef_, std::move(fallbackModelRefs), models_);
+}
+
+ModelConfig ModelConfig::withModels(QList<RegisteredModelConfig> models) const {
+    return ModelConfig(primaryModelRef_, fallbackModelRefs_, std::move(models));
 }
 
 std::optional<RegisteredModelConfig> ModelConfig::findModel(const QString& ref) const {

@@ -22,9 +22,10 @@ public:
     // The current form, fields as they stand: primary_model, fallback_models, models.
     json::Json toRaw() const;
 
-    ModelConfig copyWith(std::optional<QString> primaryModelRef = std::nullopt,
-                         std::optional<QStringList> fallbackModelRefs = std::nullopt,
-                         std::optional<QList<RegisteredModelConfig>> models = std::nullopt) const;
+    // The same configuration with one part replaced.
+    ModelConfig withPrimary(QString primaryModelRef) const;
+    ModelConfig withFallbacks(QStringList fallbackModelRefs) const;
+    ModelConfig withModels(QList<RegisteredModelConfig> models) const;
 
     const QString& primaryModelRef() const { return primaryModelRef_; }
     const QStringList& fallbackModelRefs() const { return fallbackModelRefs_; }

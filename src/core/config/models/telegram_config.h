@@ -17,7 +17,7 @@ public:
     static TelegramConfig fromRaw(const json::Json& map);
     // enabled, bot_token, admin_id.
     json::Json toRaw() const;
-    TelegramConfig copyWith(bool enabled) const { return TelegramConfig(botToken_, adminId_, enabled); }
+    TelegramConfig withEnabled(bool enabled) const { return TelegramConfig(botToken_, adminId_, enabled); }
 
     const QString& botToken() const { return botToken_; }
     const QString& adminId() const { return adminId_; }

@@ -13,7 +13,7 @@ public:
     // `enabled` defaults to false; a value that is not a flag throws ConfigFormatError.
     static WeixinConfig fromRaw(const json::Json& map);
     json::Json toRaw() const;
-    WeixinConfig copyWith(bool enabled) const { return WeixinConfig(enabled); }
+    WeixinConfig withEnabled(bool enabled) const { return WeixinConfig(enabled); }
 
     bool enabled() const { return enabled_; }
 

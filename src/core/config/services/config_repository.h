@@ -7,6 +7,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <optional>
+
 namespace zanthe::config {
 
 // The one place where the configuration documents under config/ are read and
@@ -23,6 +26,13 @@ public:
 
     virtual QCoro::Task<ModelConfig> loadModelConfig() = 0;
     virtual QCoro::Task<> saveModelConfig(ModelConfig config) = 0;
+
+    // A change of the model configuration: given what is on disk, the configuration
+    // to write, or none to leave the document as it is.
+    using ModelChange = std::function<std::optional<ModelConfig>(const ModelConfig& onDisk)>;
+    // Reads model.json afresh, applies `change` and saves the result. Yields what is
+    // on disk afterwards.
+    virtual QCoro::Task<ModelConfig> updateModelConfig(ModelChange change) = 0;
 
     virtual QCoro::Task<TelegramConfig> loadTelegramConfig() = 0;
     virtual QCoro::Task<> saveTelegramConfig(TelegramConfig config) = 0;

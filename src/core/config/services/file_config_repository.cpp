@@ -68,6 +68,16 @@ QCoro::Task<> FileConfigRepository::saveModelConfig(ModelConfig config) {
     co_await _save(&project::ProjectPaths::modelConfig, config.toRaw(), json::Access::OwnerOnly);
 }
 
+QCoro::Task<ModelConfig> FileConfigRepository::updateModelConfig(ModelChange change) {
+    const ModelConfig onDisk = co_await loadModelConfig();
+    std::optional<ModelConfig> next = change(onDisk);
+    if (!next) {
+        co_return ModelConfig(onDisk);
+    }
+    co_await saveModelConfig(*next);
+    co_return std::move(*next);
+}
+
 QCoro::Task<> FileConfigRepository::saveTelegramConfig(TelegramConfig config) {
     co_await _save(&project::ProjectPaths::telegramConfig, config.toRaw(), json::Access::OwnerOnly);
 }

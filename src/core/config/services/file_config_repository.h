@@ -18,6 +18,7 @@ public:
     QCoro::Task<AppConfigSnapshot> loadSnapshot() override;
     QCoro::Task<ModelConfig> loadModelConfig() override;
     QCoro::Task<> saveModelConfig(ModelConfig config) override;
+    QCoro::Task<ModelConfig> updateModelConfig(ModelChange change) override;
     QCoro::Task<TelegramConfig> loadTelegramConfig() override;
     QCoro::Task<> saveTelegramConfig(TelegramConfig config) override;
     QCoro::Task<WeixinConfig> loadWeixinConfig() override;

@@ -27,9 +27,9 @@ const state::Provider<RuntimeStatusNotifier> runtimeStatusProvider{
     [](state::Container& container) { return std::make_shared<RuntimeStatusNotifier>(container); },
 };
 
-const state::StateProvider<std::optional<QString>> runtimePendingActionProvider{
+const state::StateProvider<std::optional<RuntimeAction>> runtimePendingActionProvider{
     {"runtimePendingActionProvider"},
-    [](state::Container&) { return std::optional<QString>(); },
+    [](state::Container&) { return std::optional<RuntimeAction>(); },
 };
 
 } // namespace zanthe::runtime

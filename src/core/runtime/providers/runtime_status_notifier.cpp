@@ -32,38 +32,34 @@ QCoro::Task<> RuntimeStatusNotifier::refresh() {
     }
 }
 
-QCoro::Task<> RuntimeStatusNotifier::start() { co_await _runAction(Action::Start); }
+QCoro::Task<> RuntimeStatusNotifier::start() { co_await _runAction(RuntimeAction::start); }
 
-QCoro::Task<> RuntimeStatusNotifier::stop() { co_await _runAction(Action::Stop); }
+QCoro::Task<> RuntimeStatusNotifier::stop() { co_await _runAction(RuntimeAction::stop); }
 
-QCoro::Task<> RuntimeStatusNotifier::restart() { co_await _runAction(Action::Restart); }
+QCoro::Task<> RuntimeStatusNotifier::restart() { co_await _runAction(RuntimeAction::restart); }
 
 QCoro::Task<> RuntimeStatusNotifier::openWebUi() {
     co_await container_->read(runtimeControllerProvider).openWebUi();
     co_await refresh();
 }
 
-QCoro::Task<> RuntimeStatusNotifier::_runAction(Action action) {
+QCoro::Task<> RuntimeStatusNotifier::_runAction(RuntimeAction action) {
     QPointer<RuntimeStatusNotifier> self(this);
     QPointer<state::Container> container = container_;
-    const QString name = action == Action::Start ? QStringLiteral("start")
-                         : action == Action::Stop ? QStringLiteral("stop")
-                                                  : QStringLiteral("restart");
-    auto& pending = container->state(runtimePendingActionProvider);
-    pending.set(name);
+    container->state(runtimePendingActionProvider).set(action);
     status_.setLoading();
 
     std::exception_ptr failure;
     try {
         RuntimeController& controller = container->read(runtimeControllerProvider);
         switch (action) {
-        case Action::Start: co_await controller.start(); break;
-        case Action::Stop: co_await controller.stop(); break;
-        case Action::Restart: co_await controller.restart(); break;
+        case RuntimeAction::start: co_await controller.start(); break;
+        case RuntimeAction::stop: co_await controller.stop(); break;
+        case RuntimeAction::restart: co_await controller.restart(); break;
         }
         RuntimeStatus status = co_await controller.readStatus();
         // After a successful start the browser opens on the web UI by itself.
-        if (action != Action::Stop && status.webUiReady) {
+        if (action != RuntimeAction::stop && status.webUiReady) {
             co_await controller.openWebUi();
         }
         if (self) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/runtime/models/runtime_action.h"
 #include "core/runtime/models/runtime_status.h"
 #include "core/state/cell.h"
 
@@ -27,6 +28,9 @@ public:
     state::AsyncCell<RuntimeStatus>& status() { return status_; }
     // The last observation, or the placeholder before the first one.
     RuntimeStatus current() const { return status_.value().value_or(RuntimeStatus::placeholder()); }
+    // What pages show: the last observation, or the placeholder before the first one
+    // and while the last observation failed.
+    RuntimeStatus shown() const { return status_.hasError() ? RuntimeStatus::placeholder() : current(); }
 
     // Observes again without a loading state; a failure is thrown and the state
     // stays as it was.
@@ -40,8 +44,7 @@ public:
     QCoro::Task<> openWebUi();
 
 private:
-    enum class Action { Start, Stop, Restart };
-    QCoro::Task<> _runAction(Action action);
+    QCoro::Task<> _runAction(RuntimeAction action);
     QCoro::Task<> _build();
 
     QPointer<state::Container> container_;

@@ -3,6 +3,7 @@
 #include "core/config/services/config_repository.h"
 #include "core/config/models/model_config.h"
 #include "core/errors/user_error.h"
+#include "core/models/catalog/model_readiness.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,10 +74,7 @@ QCoro::Task<> RuntimeControllerImpl::_validateBeforeStart() {
     if (!model) {
         throw UserError(QStringLiteral("未设置模型，请先设置一个模型。"));
     }
-    const auto isApiKey = [](const QString& value) {
-        return value.trimmed().toLower() == QLatin1String("api_key");
-    };
-    if ((isApiKey(model->authMode()) || isApiKey(model->authChoice())) && model->apiKey().trimmed().isEmpty()) {
+    if (models::lacksRequiredApiKey(*model)) {
         throw UserError(QStringLiteral("启动前请先填写模型 API Key。"));
     }
 }

@@ -1,7 +1,6 @@
 #include "features/logs/presentation/logs_page.h"
 
 #include "app/router/app_router.h"
-#include "app/router/page_registry.h"
 #include "app/theme/theme_roles.h"
 #include "features/shared/page_content_layout.h"
 
@@ -13,10 +12,6 @@
 namespace zanthe::logs {
 
 namespace {
-
-const app::PageRegistration logsRoute{app::routes::logs, [](state::Container&, QWidget* parent) -> QWidget* {
-                                           return new LogsPage(parent);
-                                       }};
 
 QString withLineHeight(const QString& text, int percent) {
     return QStringLiteral("<div style=\"line-height:%1%;\">%2</div>").arg(percent).arg(text.toHtmlEscaped());

@@ -3,7 +3,7 @@
 #include "app/theme/theme_roles.h"
 #include "core/models/catalog/model_catalog.h"
 #include "features/models/presentation/chip_flow_layout.h"
-#include "features/models/presentation/model_center_state.h"
+#include "core/models/center/model_center_state.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "features/models/presentation/model_preview_card.h"
 
 #include "app/theme/theme_roles.h"
-#include "features/models/domain/model_display.h"
+#include "core/models/center/model_display.h"
 #include "features/models/presentation/chip_flow_layout.h"
-#include "features/models/presentation/model_center_state.h"
+#include "core/models/center/model_center_state.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "app/theme/theme_roles.h"
 #include "core/models/catalog/model_catalog.h"
-#include "features/models/domain/model_display.h"
+#include "core/models/center/model_display.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,9 @@
 #include "features/models/presentation/models_page.h"
 
 #include "app/router/app_router.h"
-#include "app/router/page_registry.h"
 #include "app/theme/theme_roles.h"
 #include "core/errors/user_error.h"
-#include "features/models/presentation/model_center_controller.h"
+#include "core/models/center/model_center_controller.h"
 #include "features/models/presentation/model_editor_card.h"
 #include "features/models/presentation/model_editor_drawer.h"
 #include "features/models/presentation/model_preview_card.h"
@@ -20,11 +19,6 @@
 namespace zanthe::models {
 
 namespace {
-
-const QString savedMessage = QStringLiteral("模型已保存。");
-
-const app::PageRegistration modelsPage{app::routes::models,
-                                       [](state::Container& container) -> QWidget* { return new ModelsPage(container); }};
 
 QWidget* centred(QWidget* content) {
     auto* box = new QWidget;
@@ -71,7 +65,7 @@ ModelsPage::ModelsPage(state::Container& container, QWidget* parent) : QWidget(p
     connect(preview_, &ModelPreviewCard::primaryChosen, this, [this](const QString& ref) {
         ModelCenterController center(container_);
         center.selectPrimary(ref);
-        _runMessageAction(center.savePrimaryModel());
+        _runAction(center.savePrimaryModel());
     });
     connect(registry_, &ModelRegistryCard::addRequested, this, [this] {
         ModelCenterController(container_).startCreateModel();
@@ -82,11 +76,11 @@ ModelsPage::ModelsPage(state::Container& container, QWidget* parent) : QWidget(p
         _showEditorDrawer();
     });
     connect(registry_, &ModelRegistryCard::primaryRequested, this,
-            [this](const QString& ref) { _runMessageAction(ModelCenterController(container_).setPrimaryModel(ref)); });
+            [this](const QString& ref) { _runAction(ModelCenterController(container_).setPrimaryModel(ref)); });
     connect(registry_, &ModelRegistryCard::fallbackToggleRequested, this,
-            [this](const QString& ref) { _runMessageAction(ModelCenterController(container_).toggleFallback(ref)); });
+            [this](const QString& ref) { _runAction(ModelCenterController(container_).toggleFallback(ref)); });
     connect(registry_, &ModelRegistryCard::deleteRequested, this,
-            [this](const QString& ref) { _runMessageAction(ModelCenterController(container_).deleteModel(ref)); });
+            [this](const QString& ref) { _runAction(ModelCenterController(container_).deleteModel(ref)); });
 
     connect(&container_.watch(modelCenterControllerProvider), &state::Cell::changed, this, &ModelsPage::_render);
     _render();
@@ -152,50 +146,37 @@ void ModelsPage::_connectEditor() {
             [center](const QString& text) { center().updateBaseUrl(text); });
     connect(card, &ModelEditorCard::saveRequested, this, [this] { _saveFromDrawer(); });
     connect(card, &ModelEditorCard::loginRequested, this,
-            [this] { _runTextAction(ModelCenterController(container_).launchAuth()); });
+            [this] { _runAction(ModelCenterController(container_).launchAuth()); });
 }
 
-QCoro::Task<> ModelsPage::_runMessageAction(QCoro::Task<std::optional<QString>> action) {
+QCoro::Task<> ModelsPage::_runAction(QCoro::Task<Outcome> action) {
     QPointer<ModelsPage> self(this);
-    std::optional<QString> message;
+    Outcome outcome;
     try {
-        message = co_await std::move(action);
+        outcome = co_await std::move(action);
     } catch (const std::exception& failure) {
         // A failed write: the state stayed as it was; say why.
-        message = describeError(failure);
+        outcome = Outcome::refusal(describeError(failure));
     }
-    if (self && message) {
-        shared::showTransientNotice(self, *message);
-    }
-}
-
-QCoro::Task<> ModelsPage::_runTextAction(QCoro::Task<QString> action) {
-    QPointer<ModelsPage> self(this);
-    QString message;
-    try {
-        message = co_await std::move(action);
-    } catch (const std::exception& failure) {
-        message = describeError(failure);
-    }
-    if (self && !message.isEmpty()) {
-        shared::showTransientNotice(self, message);
+    if (self && !outcome.message.isEmpty()) {
+        shared::showTransientNotice(self, outcome.message);
     }
 }
 
 QCoro::Task<> ModelsPage::_saveFromDrawer() {
     QPointer<ModelsPage> self(this);
     QPointer<ModelEditorDrawerLayer> drawer(drawerLayer_);
-    std::optional<QString> message;
+    Outcome outcome;
     try {
-        message = co_await ModelCenterController(container_).saveEditedModel();
+        outcome = co_await ModelCenterController(container_).saveEditedModel();
     } catch (const std::exception& failure) {
-        message = describeError(failure);
+        outcome = Outcome::refusal(describeError(failure));
     }
-    if (!self || !drawer || !message) {
+    if (!self || !drawer || outcome.message.isEmpty()) {
         co_return;
     }
-    shared::showTransientNotice(self, *message);
-    if (*message == savedMessage) {
+    shared::showTransientNotice(self, outcome.message);
+    if (outcome.done) {
         self->_closeEditorDrawer();
     }
 }

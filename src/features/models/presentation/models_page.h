@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/outcome.h"
 #include "core/state/container.h"
 #include "features/models/presentation/model_editor_drawer.h"
 
@@ -38,11 +39,8 @@ private:
     void _closeEditorDrawer();
     void _connectEditor();
 
-    // Waits for an operation that may answer with a message and shows the message
-    // while the page is still shown.
-    QCoro::Task<> _runMessageAction(QCoro::Task<std::optional<QString>> action);
-    // The same for an operation that always answers.
-    QCoro::Task<> _runTextAction(QCoro::Task<QString> action);
+    // Waits for an operation and shows its message while the page is still shown.
+    QCoro::Task<> _runAction(QCoro::Task<Outcome> action);
     // Saves the editor; the drawer closes when the model was saved.
     QCoro::Task<> _saveFromDrawer();
 

@@ -1,21 +1,11 @@
 #include "features/settings/presentation/settings_page.h"
 
 #include "app/router/app_router.h"
-#include "app/router/page_registry.h"
 #include "features/shared/page_content_layout.h"
 
 #include <QVBoxLayout>
 
 namespace zanthe::settings {
-
-namespace {
-
-const app::PageRegistration settingsRoute{app::routes::settings,
-                                          [](state::Container&, QWidget* parent) -> QWidget* {
-                                              return new SettingsPage(parent);
-                                          }};
-
-} // namespace
 
 const QList<SettingsActionCard>& SettingsActionCard::all() {
     static const QList<SettingsActionCard> cards{

@@ -70,9 +70,9 @@ WelcomePage::WelcomePage(state::Container& container, QWidget* parent) : QWidget
 
 WelcomeProgress WelcomePage::progress() const {
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
-    const runtime::RuntimeStatus status = notifier->status().hasError() ? runtime::RuntimeStatus::placeholder()
-                                                                        : notifier->current();
-    const std::optional<QString> pending = container_.state(runtime::runtimePendingActionProvider).value();
+    const runtime::RuntimeStatus status = notifier->shown();
+    const std::optional<runtime::RuntimeAction> pending =
+        container_.state(runtime::runtimePendingActionProvider).value();
     const config::AppConfigSnapshot snapshot =
         valueOr(container_.watch(config::configSnapshotProvider), config::AppConfigSnapshot{});
     const channels::WechatPluginStatus wechat =
@@ -82,7 +82,7 @@ WelcomeProgress WelcomePage::progress() const {
     progress.modelReady = hasModel(snapshot);
     progress.channelReady = snapshot.hasTelegramConfig() || snapshot.hasFeishuConfig() || wechat.connected;
     progress.running = status.running;
-    progress.starting = pending == QStringLiteral("start");
+    progress.starting = pending == runtime::RuntimeAction::start;
     return progress;
 }
 
@@ -246,13 +246,13 @@ void WelcomePage::resizeEvent(QResizeEvent* event) {
 void WelcomePage::_run(WelcomeAction action) {
     switch (action) {
     case WelcomeAction::goToModels:
-        container_.read(app::appRouterProvider).go(QStringLiteral("/models"));
+        container_.read(app::appRouterProvider).go(app::routes::models);
         return;
     case WelcomeAction::goToChannels:
-        container_.read(app::appRouterProvider).go(QStringLiteral("/channels"));
+        container_.read(app::appRouterProvider).go(app::routes::channels);
         return;
     case WelcomeAction::goToWorkspace:
-        container_.read(app::appRouterProvider).go(QStringLiteral("/workspace"));
+        container_.read(app::appRouterProvider).go(app::routes::workspace);
         return;
     case WelcomeAction::start:
         _start();

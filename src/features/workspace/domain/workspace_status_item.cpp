@@ -17,17 +17,17 @@ static QString runtimeTitle(const runtime::RuntimeStatus& status) {
     return QStringLiteral("运行中");
 }
 
-static QString primaryLabel(const runtime::RuntimeStatus& status, const std::optional<QString>& pendingAction) {
-    if (pendingAction == QStringLiteral("start")) {
-        return QStringLiteral("启动中");
+static QString primaryLabel(const runtime::RuntimeStatus& status,
+                            const std::optional<runtime::RuntimeAction>& pendingAction) {
+    if (!pendingAction) {
+        return status.running ? QStringLiteral("停止") : QStringLiteral("启动");
     }
-    if (pendingAction == QStringLiteral("stop")) {
-        return QStringLiteral("停止中");
+    switch (*pendingAction) {
+    case runtime::RuntimeAction::start: return QStringLiteral("启动中");
+    case runtime::RuntimeAction::stop: return QStringLiteral("停止中");
+    case runtime::RuntimeAction::restart: return QStringLiteral("重启中");
     }
-    if (pendingAction == QStringLiteral("restart")) {
-        return QStringLiteral("重启中");
-    }
-    return status.running ? QStringLiteral("停止") : QStringLiteral("启动");
+    return QString();
 }
 
 QString runtimeNote(const runtime::RuntimeStatus& status) {
@@ -50,8 +50,8 @@ QString runtimeNoteHtml(const QString& note, const QString& accentColor) {
         + plain(note.mid(at + kWebUiAddress.size()));
 }
 
-WorkspaceStatusItem buildWorkspaceStatusItem(const runtime::RuntimeStatus& status, const std::optional<QString>& pendingAction,
-                                             bool loading) {
+WorkspaceStatusItem buildWorkspaceStatusItem(const runtime::RuntimeStatus& status,
+                                             const std::optional<runtime::RuntimeAction>& pendingAction, bool loading) {
     const bool busy = loading || pendingAction.has_value();
     WorkspaceStatusItem item;
     item.title = runtimeTitle(status);
@@ -61,27 +61,21 @@ WorkspaceStatusItem buildWorkspaceStatusItem(const runtime::RuntimeStatus& statu
     item.restartLabel = QStringLiteral("重启");
     item.openLabel = QStringLiteral("打开网页界面");
     if (!busy) {
-        item.openAction = QStringLiteral("open");
-        item.primaryAction = status.running ? QStringLiteral("stop") : QStringLiteral("start");
+        item.openAction = RuntimeCardAction::open;
+        item.primaryAction = status.running ? RuntimeCardAction::stop : RuntimeCardAction::start;
         if (status.installed && status.running) {
-            item.restartAction = QStringLiteral("restart");
+            item.restartAction = RuntimeCardAction::restart;
         }
     }
     return item;
 }
 
-QString runtimeActionNotice(const QString& action) {
-    if (action == QStringLiteral("open")) {
-        return QStringLiteral("已打开网页界面");
-    }
-    if (action == QStringLiteral("start")) {
-        return QStringLiteral("已提交启动");
-    }
-    if (action == QStringLiteral("stop")) {
-        return QStringLiteral("已提交停止");
-    }
-    if (action == QStringLiteral("restart")) {
-        return QStringLiteral("已提交重启");
+QString runtimeActionNotice(RuntimeCardAction action) {
+    switch (action) {
+    case RuntimeCardAction::open: return QStringLiteral("已打开网页界面");
+    case RuntimeCardAction::start: return QStringLiteral("已提交启动");
+    case RuntimeCardAction::stop: return QStringLiteral("已提交停止");
+    case RuntimeCardAction::restart: return QStringLiteral("已提交重启");
     }
     return QStringLiteral("操作已执行");
 }

@@ -23,8 +23,7 @@ public:
     void setItem(const WorkspaceStatusItem& item);
 
 signals:
-    // "open", "start", "stop" or "restart".
-    void actionRequested(const QString& action);
+    void actionRequested(zanthe::workspace::RuntimeCardAction action);
     // The web UI address in the note was clicked.
     void linkActivated(const QString& address);
 

@@ -6,7 +6,7 @@
 #include "core/errors/user_error.h"
 #include "core/platform/desktop_launcher.h"
 #include "core/runtime/providers/runtime_providers.h"
-#include "features/models/presentation/model_center_controller.h"
+#include "core/models/center/model_center_controller.h"
 #include "features/shared/transient_notice.h"
 #include "features/workspace/domain/quick_channel_summary.h"
 #include "features/workspace/domain/quick_model_summary.h"
@@ -74,15 +74,15 @@ WorkspaceStatusRow::WorkspaceStatusRow(state::Container& container, QWidget* par
     layout->addWidget(channelCard_);
 
     connect(statusCard_, &WorkspaceStatusCard::actionRequested, this,
-            [this](const QString& action) { _handleRuntimeAction(action); });
+            [this](RuntimeCardAction action) { _handleRuntimeAction(action); });
     connect(statusCard_, &WorkspaceStatusCard::linkActivated, this,
             [](const QString& address) { openAddress(address); });
     connect(modelCard_, &QuickModelCard::primaryModelChosen, this,
             [this](const QString& modelRef) { _savePrimaryModel(modelRef); });
     connect(modelCard_, &QuickModelCard::setUpModelsRequested, this,
-            [this] { container_.read(app::appRouterProvider).go(QStringLiteral("/models")); });
+            [this] { container_.read(app::appRouterProvider).go(app::routes::models); });
     connect(channelCard_, &QuickChannelCard::setUpChannelsRequested, this,
-            [this] { container_.read(app::appRouterProvider).go(QStringLiteral("/channels")); });
+            [this] { container_.read(app::appRouterProvider).go(app::routes::channels); });
     connect(channelCard_, &QuickChannelCard::wechatToggleRequested, this,
             [this](bool enabled) { _toggleWechat(enabled); });
     connect(channelCard_, &QuickChannelCard::telegramToggleRequested, this,
@@ -114,20 +114,13 @@ void WorkspaceStatusRow::_refreshWechatStatus() {
 
 void WorkspaceStatusRow::_rebuild() {
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
-    const state::AsyncCell<runtime::RuntimeStatus>& statusCell = notifier->status();
-    const runtime::RuntimeStatus status =
-        statusCell.hasError() ? runtime::RuntimeStatus::placeholder() : notifier->current();
-    const std::optional<QString> pending = container_.state(runtime::runtimePendingActionProvider).value();
-    statusCard_->setItem(buildWorkspaceStatusItem(status, pending, statusCell.isLoading()));
+    const std::optional<runtime::RuntimeAction> pending =
+        container_.state(runtime::runtimePendingActionProvider).value();
+    statusCard_->setItem(buildWorkspaceStatusItem(notifier->shown(), pending, notifier->status().isLoading()));
 
     const config::AppConfigSnapshot snapshot =
         valueOr(container_.watch(config::configSnapshotProvider), config::AppConfigSnapshot{});
-    const config::ModelConfig models = modelConfigOf(snapshot);
-    QList<QuickModelEntry> entries;
-    for (const config::RegisteredModelConfig& model : models.models()) {
-        entries << QuickModelEntry{model.alias(), model.modelRef()};
-    }
-    modelCard_->setSummary(quickModelSummary(models.primaryModelRef(), models.fallbackModelRefs(), entries));
+    modelCard_->setSummary(quickModelSummary(modelConfigOf(snapshot)));
 
     const channels::WechatPluginStatus wechat =
         valueOr(container_.watch(channels::wechatPluginStatusProvider), channels::WechatPluginStatus{});
@@ -141,19 +134,16 @@ void WorkspaceStatusRow::_rebuild() {
     channelCard_->setSummary(quickChannelSummary(facts));
 }
 
-QCoro::Task<> WorkspaceStatusRow::_handleRuntimeAction(QString action) {
+QCoro::Task<> WorkspaceStatusRow::_handleRuntimeAction(RuntimeCardAction action) {
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
     QPointer<WorkspaceStatusRow> self(this);
     std::optional<QString> failure;
     try {
-        if (action == QStringLiteral("open")) {
-            co_await notifier->openWebUi();
-        } else if (action == QStringLiteral("start")) {
-            co_await notifier->start();
-        } else if (action == QStringLiteral("stop")) {
-            co_await notifier->stop();
-        } else if (action == QStringLiteral("restart")) {
-            co_await notifier->restart();
+        switch (action) {
+        case RuntimeCardAction::open: co_await notifier->openWebUi(); break;
+        case RuntimeCardAction::start: co_await notifier->start(); break;
+        case RuntimeCardAction::stop: co_await notifier->stop(); break;
+        case RuntimeCardAction::restart: co_await notifier->restart(); break;
         }
     } catch (const std::exception& error) {
         failure = formatRuntimeActionError(error);
@@ -167,24 +157,15 @@ QCoro::Task<> WorkspaceStatusRow::_savePrimaryModel(QString modelRef) {
     if (modelRef.trimmed().isEmpty()) {
         co_return;
     }
-    QPointer<state::Container> container(&container_);
     QPointer<WorkspaceStatusRow> self(this);
-    auto repository = container_.instance(config::configRepositoryProvider);
+    Outcome outcome;
     try {
-        // The documents are the truth: change the primary model of what is on disk now.
-        const config::ModelConfig current = co_await repository->loadModelConfig();
-        co_await repository->saveModelConfig(current.copyWith(modelRef));
+        outcome = co_await models::ModelCenterController(container_).setPrimaryModel(modelRef);
     } catch (const std::exception&) {
         // Not reported: the configuration stays as it was.
         co_return;
     }
-    if (container) {
-        container->invalidate(config::configSnapshotProvider);
-        // The model center keeps the configuration it last loaded or saved; without
-        // a reload its next save would put the old primary model back.
-        container->invalidate(models::modelCenterControllerProvider);
-    }
-    if (self) {
+    if (self && outcome.done) {
         self->_notify(QStringLiteral("当前模型已更新"));
     }
 }
@@ -201,7 +182,7 @@ QCoro::Task<> WorkspaceStatusRow::_toggleTelegram(bool enabled) {
             }
             co_return;
         }
-        co_await repository->saveTelegramConfig(current.copyWith(enabled));
+        co_await repository->saveTelegramConfig(current.withEnabled(enabled));
     } catch (const std::exception&) {
         co_return;
     }

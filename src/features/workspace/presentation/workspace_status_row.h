@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/workspace/domain/workspace_status_item.h"
+
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -24,7 +26,7 @@ class WorkspaceStatusRow : public QWidget {
 public:
     explicit WorkspaceStatusRow(state::Container& container, QWidget* parent = nullptr);
 
-    QCoro::Task<> _handleRuntimeAction(QString action);
+    QCoro::Task<> _handleRuntimeAction(RuntimeCardAction action);
     QCoro::Task<> _savePrimaryModel(QString modelRef);
     QCoro::Task<> _toggleTelegram(bool enabled);
     QCoro::Task<> _toggleWechat(bool enabled);

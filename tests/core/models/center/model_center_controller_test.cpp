@@ -1,6 +1,7 @@
-#include "model_center_fixture.h"
+#include "support/model_center_fixture.h"
 
 #include "core/config/providers/config_providers.h"
+#include "core/models/catalog/model_readiness.h"
 
 #include <QDir>
 
@@ -12,7 +13,9 @@ using zanthe::testing::await;
 
 namespace {
 
-const QString savedMessage = QStringLiteral("模型已保存。");
+using zanthe::Outcome;
+
+const Outcome saved = Outcome::success(QStringLiteral("模型已保存。"));
 
 // Two OpenAI models sharing one key, the first primary, the second a fallback.
 const QByteArray twoOpenAiModels = R"({
@@ -138,8 +141,10 @@ TEST_P(SaveRules, AnswerTheFirstBrokenRuleAndWriteNothingThen) {
     center.updateBaseUrl(c.baseUrl);
     const QByteArray before = inst.read("config/model.json");
 
-    EXPECT_EQ(run(center.saveEditedModel()), c.expected);
-    if (c.expected != savedMessage) {
+    const Outcome outcome = run(center.saveEditedModel());
+    EXPECT_EQ(outcome.message, c.expected);
+    EXPECT_EQ(outcome.done, outcome == saved);
+    if (outcome != saved) {
         EXPECT_EQ(inst.read("config/model.json"), before);
         EXPECT_EQ(now().model, c.model) << "the editor keeps its input";
     }
@@ -152,15 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"BaseUrlBeforeKey", {}, {}, "litellm", "litellm-api-key", "gpt-4o", "", "", "", "当前连接方式需要填写基础地址。"},
         SaveCase{"KeyRequired", {}, {}, "litellm", "litellm-api-key", "gpt-4o", "", " ", "http://h/v1",
                  "当前连接方式需要填写 API Key。"},
-        SaveCase{"OptionalKeyMayBeEmpty", {}, {}, "vllm", "vllm", "vllm/x", "", "", "http://h/v1", savedMessage},
+        SaveCase{"OptionalKeyMayBeEmpty", {}, {}, "vllm", "vllm", "vllm/x", "", "", "http://h/v1", saved.message},
         SaveCase{"BrowserLoginNeedsOnlyAModel", {}, {}, "openai", "openai-codex", "openai-codex/gpt-5.4", "", "", "",
-                 savedMessage},
+                 saved.message},
         SaveCase{"AliasTakenAfterTrimming", twoOpenAiModels, {}, "anthropic", "apiKey", "claude", " mini ", "k", "",
                  "模型别名不能重复。"},
         SaveCase{"AliasComparedCaseSensitively", twoOpenAiModels, {}, "anthropic", "apiKey", "claude", "Mini", "k", "",
-                 savedMessage},
+                 saved.message},
         SaveCase{"EmptyAliasesNeverConflict", R"({"models": [{"provider": "anthropic", "auth_choice": "apiKey",
-                 "model": "a", "api_key": "k"}]})", {}, "anthropic", "apiKey", "b", "", "k", "", savedMessage},
+                 "model": "a", "api_key": "k"}]})", {}, "anthropic", "apiKey", "b", "", "k", "", saved.message},
         SaveCase{"SameReferenceOnlyOnce", twoOpenAiModels, {}, "openai", "openai-api-key", "openai/gpt-5.4", "", "sk-1", "",
                  "同一个 provider/model 只能登记一次。"},
         SaveCase{"SameProviderOtherKey", twoOpenAiModels, {}, "openai", "openai-api-key", "gpt-4o", "", "sk-2", "",
@@ -168,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"SameProviderOtherChoice", twoOpenAiModels, {}, "openai", "openai-codex", "gpt-4o", "", "", "",
                  "同一服务当前只支持一套连接配置，请保持相同的连接方式、Key 和地址。"},
         SaveCase{"SameProviderSameKeyAroundSpaces", twoOpenAiModels, {}, "openai", "openai-api-key", "gpt-4o", "",
-                 "  sk-1 ", "", savedMessage},
+                 "  sk-1 ", "", saved.message},
         SaveCase{"EditingSkipsTheModelItself", twoOpenAiModels, QString("openai/gpt-5-mini"), "openai",
-                 "openai-api-key", "gpt-5-mini", "mini", "sk-1", "", savedMessage},
+                 "openai-api-key", "gpt-5-mini", "mini", "sk-1", "", saved.message},
         SaveCase{"EditingCannotTakeAnotherReference", twoOpenAiModels, QString("openai/gpt-5-mini"), "openai",
                  "openai-api-key", "gpt-5.4", "mini", "sk-1", "", "同一个 provider/model 只能登记一次。"},
         // Editing one model's key is refused while another model of the provider
@@ -189,7 +194,7 @@ TEST_F(ModelCenterControllerTest, TheFirstSavedModelIsTrimmedBecomesPrimaryAndSt
     center.updateAlias(" main ");
     center.updateApiKey(" sk-secret ");
 
-    EXPECT_EQ(run(center.saveEditedModel()), savedMessage);
+    EXPECT_EQ(run(center.saveEditedModel()), saved);
 
     const ModelCenterState state = now();
     EXPECT_EQ(state.editingModelRef, "openai/gpt-5.4");
@@ -202,6 +207,30 @@ TEST_F(ModelCenterControllerTest, TheFirstSavedModelIsTrimmedBecomesPrimaryAndSt
                   "model": "gpt-5.4", "alias": "main", "api_key": "sk-secret", "base_url": "", "enabled": true}]})"));
     EXPECT_EQ(state.draft, zanthe::config::ModelConfig::fromRaw(stored));
     EXPECT_TRUE(inst.exists("config/openclaw.json"));
+}
+
+TEST_F(ModelCenterControllerTest, EveryWriteAppliesToWhatIsOnDiskNotToTheLoadedDraft) {
+    seed(twoOpenAiModels);
+    load();
+    auto center = controller();
+    center.startCreateModel();
+    center.changeProvider(QString("anthropic"));
+    center.changeAuthChoice(QString("apiKey"));
+    center.updateModel("claude-x");
+    center.updateApiKey("sk-a");
+    // Meanwhile another writer (zanthectl, a second window) changes the document.
+    inst.write("config/model.json", R"({"primary_model": "openai/gpt-5-mini", "fallback_models": [],
+      "models": [{"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-5-mini", "api_key": "sk-1"},
+                 {"provider": "mistral", "auth_choice": "mistral-api-key", "model": "m", "api_key": "sk-m"}]})");
+
+    ASSERT_EQ(run(center.saveEditedModel()), saved);
+    EXPECT_EQ(refsOf(now().draft.models()), QStringList({"openai/gpt-5-mini", "mistral/m", "anthropic/claude-x"}));
+    EXPECT_EQ(now().draft.primaryModelRef(), "openai/gpt-5-mini");
+    EXPECT_EQ(now().draft, zanthe::config::ModelConfig::fromRaw(storedModelJson()));
+
+    // A fallback toggled for a model only the other writer knows.
+    EXPECT_EQ(run(center.toggleFallback("mistral/m")), Outcome::success("回退模型已更新。"));
+    EXPECT_EQ(storedModelJson()["fallback_models"], zanthe::json::Json::parse(R"(["mistral/m"])"));
 }
 
 TEST_F(ModelCenterControllerTest, RenamingAModelCarriesItsPrimaryAndFallbackPlacesAndMovesItLast) {
@@ -217,13 +246,13 @@ TEST_F(ModelCenterControllerTest, RenamingAModelCarriesItsPrimaryAndFallbackPlac
 
     center.startEditModel("openai/gpt-5-mini");
     center.updateModel("gpt-4o-mini");
-    ASSERT_EQ(run(center.saveEditedModel()), savedMessage);
+    ASSERT_EQ(run(center.saveEditedModel()), saved);
     EXPECT_EQ(now().draft.fallbackModelRefs(), QStringList({"openai/gpt-4o-mini", "openai/gpt-4o"}));
     EXPECT_EQ(refsOf(now().draft.models()), QStringList({"openai/gpt-5.4", "openai/gpt-4o", "openai/gpt-4o-mini"}));
 
     center.startEditModel("openai/gpt-5.4");
     center.updateModel("gpt-5.5");
-    ASSERT_EQ(run(center.saveEditedModel()), savedMessage);
+    ASSERT_EQ(run(center.saveEditedModel()), saved);
     EXPECT_EQ(now().draft.primaryModelRef(), "openai/gpt-5.5");
     EXPECT_EQ(now().selectedPrimaryRef, "openai/gpt-5.5");
     EXPECT_EQ(now().editingModelRef, "openai/gpt-5.5");
@@ -237,12 +266,12 @@ TEST_F(ModelCenterControllerTest, DeletingMovesPrimaryAndEditorToWhatRemains) {
 
     // The primary (open in the editor) goes: the remaining model becomes primary
     // and is opened; the new primary stays a fallback.
-    EXPECT_EQ(run(center.deleteModel("openai/gpt-5.4")), "模型已删除。");
+    EXPECT_EQ(run(center.deleteModel("openai/gpt-5.4")), Outcome::success("模型已删除。"));
     EXPECT_EQ(now().draft.primaryModelRef(), "openai/gpt-5-mini");
     EXPECT_EQ(now().draft.fallbackModelRefs(), QStringList({"openai/gpt-5-mini"}));
     EXPECT_EQ(now().editingModelRef, "openai/gpt-5-mini");
 
-    EXPECT_EQ(run(center.deleteModel("openai/gpt-5-mini")), "模型已删除。");
+    EXPECT_EQ(run(center.deleteModel("openai/gpt-5-mini")), Outcome::success("模型已删除。"));
     EXPECT_TRUE(now().draft.primaryModelRef().isEmpty());
     EXPECT_TRUE(now().draft.fallbackModelRefs().isEmpty());
     EXPECT_FALSE(now().isEditing());
@@ -255,7 +284,7 @@ TEST_F(ModelCenterControllerTest, DeletingAnotherModelLeavesTheEditorAlone) {
     load();
     auto center = controller();
     center.updateAlias("typing");
-    EXPECT_EQ(run(center.deleteModel("openai/gpt-5-mini")), "模型已删除。");
+    EXPECT_EQ(run(center.deleteModel("openai/gpt-5-mini")), Outcome::success("模型已删除。"));
     EXPECT_EQ(now().editingModelRef, "openai/gpt-5.4");
     EXPECT_EQ(now().alias, "typing");
     EXPECT_TRUE(now().draft.fallbackModelRefs().isEmpty());
@@ -267,17 +296,17 @@ TEST_F(ModelCenterControllerTest, PrimaryAndFallbackRules) {
     auto center = controller();
 
     center.selectPrimary(std::nullopt);
-    EXPECT_EQ(run(center.savePrimaryModel()), "请先选择默认模型。");
+    EXPECT_EQ(run(center.savePrimaryModel()), Outcome::refusal("请先选择默认模型。"));
 
     // The primary can be neither added to nor taken out of the fallbacks.
-    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5.4")), "默认模型不需要再加入回退。");
-    EXPECT_EQ(run(center.setPrimaryModel("openai/gpt-5-mini")), "默认模型已保存。");
+    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5.4")), Outcome::refusal("默认模型不需要再加入回退。"));
+    EXPECT_EQ(run(center.setPrimaryModel("openai/gpt-5-mini")), Outcome::success("默认模型已保存。"));
     EXPECT_EQ(now().draft.fallbackModelRefs(), QStringList({"openai/gpt-5-mini"})) << "a new primary stays a fallback";
-    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5-mini")), "默认模型不需要再加入回退。");
+    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5-mini")), Outcome::refusal("默认模型不需要再加入回退。"));
 
-    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5.4")), "回退模型已更新。");
+    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5.4")), Outcome::success("回退模型已更新。"));
     EXPECT_EQ(storedModelJson()["fallback_models"], zanthe::json::Json::parse(R"(["openai/gpt-5-mini", "openai/gpt-5.4"])"));
-    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5.4")), "回退模型已更新。");
+    EXPECT_EQ(run(center.toggleFallback("openai/gpt-5.4")), Outcome::success("回退模型已更新。"));
     EXPECT_EQ(now().draft.fallbackModelRefs(), QStringList({"openai/gpt-5-mini"}));
     EXPECT_EQ(storedModelJson()["primary_model"], "openai/gpt-5-mini");
 }
@@ -290,7 +319,7 @@ TEST_F(ModelCenterControllerTest, ASavedChangeMakesTheConfigurationSnapshotRerea
     load();
     auto center = controller();
     center.updateBaseUrl("http://127.0.0.1:8000/v1");
-    ASSERT_EQ(run(center.saveEditedModel()), savedMessage);
+    ASSERT_EQ(run(center.saveEditedModel()), saved);
     EXPECT_TRUE(await(container.future(zanthe::config::configSnapshotProvider)).hasModelConfig());
 }
 
@@ -317,9 +346,9 @@ TEST_F(ModelCenterControllerTest, NothingHappensWhileTheConfigurationCannotBeRea
     center.startCreateModel();
     center.updateModel("x");
     EXPECT_FALSE(center.current().has_value());
-    EXPECT_EQ(run(center.saveEditedModel()), std::nullopt);
-    EXPECT_EQ(run(center.toggleFallback("a/b")), std::nullopt);
-    EXPECT_EQ(await(center.launchAuth()), QString());
+    EXPECT_EQ(run(center.saveEditedModel()), Outcome::nothing());
+    EXPECT_EQ(run(center.toggleFallback("a/b")), Outcome::nothing());
+    EXPECT_EQ(run(center.launchAuth()), Outcome::nothing());
     EXPECT_EQ(inst.read("config/model.json"), "{ not json");
 }
 
@@ -337,7 +366,7 @@ TEST_F(ModelCenterControllerTest, ALoginThatCannotStartIsReportedWithItsReason) 
     load();
     auto center = controller();
     center.changeProvider(QString("openai"));
-    EXPECT_EQ(await(center.launchAuth()), "启动认证流程失败：未找到可用的 Node 运行时。");
+    EXPECT_EQ(run(center.launchAuth()), Outcome::refusal("启动认证流程失败：未找到可用的 Node 运行时。"));
 }
 
 TEST(ModelReadiness, FollowsWhatTheAuthChoiceNeeds) {
@@ -359,7 +388,7 @@ TEST(ModelReadiness, FollowsWhatTheAuthChoiceNeeds) {
     };
     for (const Case& c : cases) {
         const RegisteredModelConfig model(c.provider, "", c.choice, c.model, "", c.key, c.url, true);
-        EXPECT_EQ(ModelCenterController::isModelReady(model), c.ready) << c.provider.toStdString() << " "
+        EXPECT_EQ(zanthe::models::isModelReady(model), c.ready) << c.provider.toStdString() << " "
                                                                        << c.choice.toStdString();
     }
 }

@@ -1,12 +1,12 @@
-#include "app/app.h"
+#include "ui/zanthe_app.h"
 #include "app/host/window_options.h"
 #include "app/router/app_router.h"
-#include "app/router/page_registry.h"
 #include "app/theme/app_theme.h"
 #include "features/shell/app_shell_page.h"
 #include "features/shell/nav_tile.h"
 #include "features/shell/shell_sidebar.h"
-#include "support/fake_window_manager.h"
+#include "ui/page_table.h"
+#include "support/ui/fake_window_manager.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -26,16 +26,22 @@ public:
     ProbePage() { ++aliveProbePages; }
     ~ProbePage() override { --aliveProbePages; }
 };
-const app::PageRegistration probeRoute{app::routes::about, [](state::Container&) -> QWidget* { return new ProbePage; }};
+
+// The application's pages with the probe on the about route.
+app::PageTable withProbe() {
+    app::PageTable pages = ui::pageTable();
+    pages[app::routes::about] = [](state::Container&, QWidget*) -> QWidget* { return new ProbePage; };
+    return pages;
+}
 
 struct Mounted {
     state::Container container;
     std::shared_ptr<FakeWindowManager> window = std::make_shared<FakeWindowManager>();
-    std::unique_ptr<app::ZantheApp> root;
+    std::unique_ptr<ui::ZantheApp> root;
 
     Mounted() {
         container.overrideProvider<app::WindowManager>(app::windowManagerProvider, window);
-        root = std::make_unique<app::ZantheApp>(container);
+        root = std::make_unique<ui::ZantheApp>(container, withProbe());
         root->resize(1080, 700);
         root->show();
     }
@@ -56,13 +62,17 @@ struct Mounted {
 TEST(AppRouter, StartsAtWelcomeAndKnowsOnlyTheTenRoutes) {
     EXPECT_EQ(app::AppRouter().location(), QStringLiteral("/welcome"));
     EXPECT_EQ(app::AppRouter(QStringLiteral("/")).location(), QStringLiteral("/welcome"));
-    EXPECT_EQ(app::AppRouter::routeTable().size(), 10);
+    EXPECT_EQ(app::routes::all().size(), 10);
 
     app::AppRouter router;
     int changes = 0;
     QObject::connect(&router, &app::AppRouter::locationChanged, [&] { ++changes; });
+#ifdef QT_NO_DEBUG
     router.go(QStringLiteral("/nowhere"));
     EXPECT_EQ(router.currentPath(), QStringLiteral("/welcome"));
+#else
+    EXPECT_DEATH(router.go(QStringLiteral("/nowhere")), "no route for /nowhere");
+#endif
     router.go(QStringLiteral("/logs?from=workspace"));
     EXPECT_EQ(router.currentPath(), QStringLiteral("/logs"));
     EXPECT_EQ(changes, 1);
@@ -80,9 +90,16 @@ TEST(ZantheApp, FirstRouteIsWelcomeWithItsEntrySelected) {
     EXPECT_EQ(labels.join(QLatin1Char(' ')), QStringLiteral("欢迎 工作台 模型中心 消息平台 快捷指令 更新维护 关于"));
 }
 
+TEST(PageTable, HasAnEntryForEveryRoute) {
+    for (const QString& route : app::routes::all()) {
+        EXPECT_TRUE(ui::pageTable().value(route)) << route.toStdString();
+    }
+    EXPECT_EQ(ui::pageTable().size(), app::routes::all().size());
+}
+
 TEST(ZantheApp, SidebarSelectionFollowsTheRoute) {
     Mounted app;
-    for (const QString& route : app::AppRouter::routeTable()) {
+    for (const QString& route : app::routes::all()) {
         app.router().go(route);
         const bool hidden = route == app::routes::pairing || route == app::routes::logs ||
                             route == app::routes::settings;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/config/models/model_config.h"
+#include "core/config/services/config_repository.h"
+#include "core/errors/outcome.h"
 #include "core/models/catalog/provider_def.h"
 #include "core/state/container.h"
-#include "features/models/presentation/model_center_state.h"
+#include "core/models/center/model_center_state.h"
 
 #include <QPointer>
 #include <QString>
@@ -25,7 +27,7 @@ extern const state::AsyncProvider<ModelCenterState> modelCenterControllerProvide
 // disk at once. A controller is a cheap handle; make one wherever it is needed.
 //
 // While the state is not loaded (still loading, or the load failed) every
-// operation does nothing, and those that return a message return none.
+// operation does nothing, and those that return an outcome return Outcome::nothing().
 class ModelCenterController {
 public:
     explicit ModelCenterController(state::Container& container);
@@ -46,22 +48,18 @@ public:
     void updateApiKey(const QString& text);
     void updateBaseUrl(const QString& text);
 
-    // Writing operations. A validation failure or a refusal comes back as the
-    // message and changes nothing; a storage failure propagates as an exception.
-    QCoro::Task<std::optional<QString>> saveEditedModel();
-    QCoro::Task<std::optional<QString>> deleteModel(const QString& ref);
+    // Writing operations. A validation failure or a refusal comes back as a refusal
+    // and changes nothing; a storage failure propagates as an exception.
+    QCoro::Task<Outcome> saveEditedModel();
+    QCoro::Task<Outcome> deleteModel(const QString& ref);
     void selectPrimary(const std::optional<QString>& ref);
-    QCoro::Task<std::optional<QString>> savePrimaryModel();
-    QCoro::Task<std::optional<QString>> setPrimaryModel(const QString& ref);
-    QCoro::Task<std::optional<QString>> toggleFallback(const QString& ref);
+    QCoro::Task<Outcome> savePrimaryModel();
+    QCoro::Task<Outcome> setPrimaryModel(const QString& ref);
+    QCoro::Task<Outcome> toggleFallback(const QString& ref);
 
     // Opens the interactive login of the editor's auth choice in a terminal and
-    // tells how that went. Empty while nothing is loaded.
-    QCoro::Task<QString> launchAuth();
-
-    // Whether a registered model has everything its auth choice needs. A completed
-    // interactive login is not looked for.
-    static bool isModelReady(const config::RegisteredModelConfig& model);
+    // tells how that went.
+    QCoro::Task<Outcome> launchAuth();
 
     // The first suggestion for a provider and auth choice, or empty.
     static QString _suggestedModel(const QString& providerId, const QString& authChoiceId);
@@ -78,14 +76,17 @@ private:
 
     // The asynchronous operations run as coroutines of their own over a guarded
     // container, so a controller handle may go away while they run.
-    static QCoro::Task<std::optional<QString>> _save(QPointer<state::Container> container);
-    static QCoro::Task<std::optional<QString>> _delete(QPointer<state::Container> container, QString ref);
-    static QCoro::Task<std::optional<QString>> _savePrimary(QPointer<state::Container> container);
-    static QCoro::Task<std::optional<QString>> _toggleFallback(QPointer<state::Container> container, QString ref);
-    static QCoro::Task<QString> _launchAuth(QPointer<state::Container> container);
-    // Saves the draft (model.json, then openclaw.json), lets every page that shows
-    // configuration reread it, then publishes the state.
-    static QCoro::Task<> _persist(QPointer<state::Container> container, ModelCenterState state);
+    static QCoro::Task<Outcome> _save(QPointer<state::Container> container);
+    static QCoro::Task<Outcome> _delete(QPointer<state::Container> container, QString ref);
+    static QCoro::Task<Outcome> _savePrimary(QPointer<state::Container> container, QString ref);
+    static QCoro::Task<Outcome> _toggleFallback(QPointer<state::Container> container, QString ref);
+    static QCoro::Task<Outcome> _launchAuth(QPointer<state::Container> container);
+    static QCoro::Task<Outcome> nothingToDo();
+    // Applies `change` to model.json as it is on disk (and regenerates openclaw.json),
+    // lets every page that shows configuration reread it, and moves the loaded state
+    // to what was written. Yields what is on disk afterwards.
+    static QCoro::Task<config::ModelConfig> _update(QPointer<state::Container> container,
+                                                    config::ConfigRepository::ModelChange change);
 
     QPointer<state::Container> container_;
 };

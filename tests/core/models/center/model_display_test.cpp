@@ -1,4 +1,4 @@
-#include "features/models/domain/model_display.h"
+#include "core/models/center/model_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "main.h"
+#include "ui/main.h"
 
-#include "app/app.h"
+#include "ui/zanthe_app.h"
 #include "app/app_settings.h"
 #include "app/host/window_options.h"
 #include "core/errors/user_error.h"
@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace zanthe {
+namespace zanthe::ui {
 
-QCoro::Task<app::ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectContextService::Origin origin) {
+QCoro::Task<ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectContextService::Origin origin) {
     app::registerHostPlugins(plugins);
 
     // Used by the entry only; the application's services resolve through their own.
@@ -25,12 +25,12 @@ QCoro::Task<app::ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectCo
 
     // The container lives for the whole run, beside the application object.
     auto* container = new state::Container(QCoreApplication::instance());
-    auto* root = new app::ZantheApp(*container);
+    auto* root = new ZantheApp(*container);
     plugins.windowManager->setContent(root);
     co_return root;
 }
 
-QCoro::Task<app::ZantheApp*> startApp(app::HostPlugins plugins) {
+QCoro::Task<ZantheApp*> startApp(app::HostPlugins plugins) {
     try {
         co_return co_await runApp(std::move(plugins));
     } catch (const std::exception& error) {
@@ -40,4 +40,4 @@ QCoro::Task<app::ZantheApp*> startApp(app::HostPlugins plugins) {
     co_return nullptr;
 }
 
-} // namespace zanthe
+} // namespace zanthe::ui

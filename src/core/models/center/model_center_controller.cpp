@@ -1,4 +1,4 @@
-#include "features/models/presentation/model_center_controller.h"
+#include "core/models/center/model_center_controller.h"
 
 #include "core/config/providers/config_providers.h"
 #include "core/errors/user_error.h"
@@ -16,8 +16,6 @@ const state::AsyncProvider<ModelCenterState> modelCenterControllerProvider{
 };
 
 namespace {
-
-const QString savedMessage = QStringLiteral("模型已保存。");
 
 QStringList withoutDuplicates(const QStringList& refs) {
     QStringList unique;
@@ -129,17 +127,6 @@ std::optional<QString> ModelCenterController::_validateEditor(const ModelCenterS
     return std::nullopt;
 }
 
-bool ModelCenterController::isModelReady(const RegisteredModelConfig& model) {
-    const AuthChoiceDef& choice = ModelCatalog::authChoiceById(model.provider(), model.authChoice());
-    if (model.model().trimmed().isEmpty()) {
-        return false;
-    }
-    if (choice.requiresBaseUrl && model.baseUrl().trimmed().isEmpty()) {
-        return false;
-    }
-    return !(choice.requiresApiKey && model.apiKey().trimmed().isEmpty());
-}
-
 void ModelCenterController::startCreateModel() {
     const std::optional<ModelCenterState> state = current();
     if (!state) {
@@ -227,166 +214,185 @@ void ModelCenterController::selectPrimary(const std::optional<QString>& ref) {
     }
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::saveEditedModel() {
+QCoro::Task<Outcome> ModelCenterController::saveEditedModel() {
     return _save(container_);
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::deleteModel(const QString& ref) {
+QCoro::Task<Outcome> ModelCenterController::deleteModel(const QString& ref) {
     return _delete(container_, ref);
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::savePrimaryModel() {
-    return _savePrimary(container_);
+QCoro::Task<Outcome> ModelCenterController::savePrimaryModel() {
+    const std::optional<ModelCenterState> state = current();
+    if (!state) {
+        return nothingToDo();
+    }
+    return _savePrimary(container_, state->selectedPrimaryRef);
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::setPrimaryModel(const QString& ref) {
+QCoro::Task<Outcome> ModelCenterController::setPrimaryModel(const QString& ref) {
     selectPrimary(ref);
-    return _savePrimary(container_);
+    return _savePrimary(container_, ref);
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::toggleFallback(const QString& ref) {
+QCoro::Task<Outcome> ModelCenterController::toggleFallback(const QString& ref) {
     return _toggleFallback(container_, ref);
 }
 
-QCoro::Task<QString> ModelCenterController::launchAuth() {
+QCoro::Task<Outcome> ModelCenterController::launchAuth() {
     return _launchAuth(container_);
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::_save(QPointer<state::Container> container) {
+QCoro::Task<Outcome> ModelCenterController::nothingToDo() {
+    co_return Outcome::nothing();
+}
+
+QCoro::Task<Outcome> ModelCenterController::_save(QPointer<state::Container> container) {
     const std::optional<ModelCenterState> state = _loaded(container);
     if (!state) {
-        co_return std::nullopt;
+        co_return Outcome::nothing();
     }
     const AuthChoiceDef& choice = ModelCatalog::authChoiceById(state->selectedProviderId, state->selectedAuthChoiceId);
-    if (std::optional<QString> refusal = _validateEditor(*state, choice)) {
-        co_return refusal;
-    }
     const RegisteredModelConfig saved = _editedModel(*state, choice);
     const QString oldRef = state->editingModelRef.value_or(QString());
 
-    QList<RegisteredModelConfig> models;
-    for (const RegisteredModelConfig& model : state->draft.models()) {
-        if (!(state->editingModelRef && model.modelRef() == *state->editingModelRef)) {
-            models << model;
+    // The rules are checked against the configuration on disk, which another window
+    // or zanthectl may have changed since the page loaded it.
+    std::optional<QString> refusal;
+    const auto change = [&](const ModelConfig& onDisk) -> std::optional<ModelConfig> {
+        refusal = _validateEditor(state->copyWith({.draft = onDisk}), choice);
+        if (refusal) {
+            return std::nullopt;
         }
-    }
-    models << saved;
-
-    QStringList fallbacks = state->draft.fallbackModelRefs();
-    for (QString& ref : fallbacks) {
-        if (ref == oldRef) {
-            ref = saved.modelRef();
+        QList<RegisteredModelConfig> models;
+        for (const RegisteredModelConfig& model : onDisk.models()) {
+            if (!(state->editingModelRef && model.modelRef() == oldRef)) {
+                models << model;
+            }
         }
+        models << saved;
+        QStringList fallbacks = onDisk.fallbackModelRefs();
+        for (QString& ref : fallbacks) {
+            if (ref == oldRef) {
+                ref = saved.modelRef();
+            }
+        }
+        QString primary = onDisk.primaryModelRef();
+        if (primary.isEmpty() || primary == oldRef) {
+            primary = saved.modelRef();
+        }
+        return ModelConfig(primary, withoutDuplicates(fallbacks), models);
+    };
+    const ModelConfig written = co_await _update(container, change);
+    if (refusal) {
+        co_return Outcome::refusal(*refusal);
     }
-    fallbacks = withoutDuplicates(fallbacks);
-
-    QString primary = state->draft.primaryModelRef();
-    if (primary.isEmpty() || primary == oldRef) {
-        primary = saved.modelRef();
+    if (const std::optional<ModelCenterState> now = _loaded(container)) {
+        ModelCenterController(*container)._set(_applyEditor(now->copyWith({.draft = written}), saved));
     }
-
-    const ModelCenterState persisted = state->copyWith({
-        .draft = state->draft.copyWith(primary, fallbacks, models),
-        .selectedPrimaryRef = primary,
-    });
-    co_await _persist(container, persisted);
-    if (container) {
-        ModelCenterController(*container)._set(_applyEditor(persisted, saved));
-    }
-    co_return savedMessage;
+    co_return Outcome::success(QStringLiteral("模型已保存。"));
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::_delete(QPointer<state::Container> container, QString ref) {
+QCoro::Task<Outcome> ModelCenterController::_delete(QPointer<state::Container> container, QString ref) {
     const std::optional<ModelCenterState> state = _loaded(container);
     if (!state) {
-        co_return std::nullopt;
+        co_return Outcome::nothing();
     }
-    QList<RegisteredModelConfig> models;
-    for (const RegisteredModelConfig& model : state->draft.models()) {
-        if (model.modelRef() != ref) {
-            models << model;
+    const auto change = [&](const ModelConfig& onDisk) -> std::optional<ModelConfig> {
+        QList<RegisteredModelConfig> models;
+        for (const RegisteredModelConfig& model : onDisk.models()) {
+            if (model.modelRef() != ref) {
+                models << model;
+            }
         }
-    }
-    QStringList fallbacks = state->draft.fallbackModelRefs();
-    fallbacks.removeAll(ref);
-    QString primary = state->draft.primaryModelRef();
-    if (primary == ref) {
-        primary = models.isEmpty() ? QString() : models.front().modelRef();
-    }
-
-    // Built outside the co_await: GCC 12 mishandles braced temporaries inside it.
-    ModelCenterState next = state->copyWith({
-        .draft = state->draft.copyWith(primary, fallbacks, models),
-        .selectedPrimaryRef = primary,
-    });
-    co_await _persist(container, std::move(next));
+        QStringList fallbacks = onDisk.fallbackModelRefs();
+        fallbacks.removeAll(ref);
+        QString primary = onDisk.primaryModelRef();
+        if (primary == ref) {
+            primary = models.isEmpty() ? QString() : models.front().modelRef();
+        }
+        return ModelConfig(primary, fallbacks, models);
+    };
+    const ModelConfig written = co_await _update(container, change);
     if (container && state->editingModelRef == ref) {
         ModelCenterController controller(*container);
-        if (models.isEmpty()) {
+        if (written.models().isEmpty()) {
             controller.startCreateModel();
         } else {
-            controller.startEditModel(models.front().modelRef());
+            controller.startEditModel(written.models().front().modelRef());
         }
     }
-    co_return QStringLiteral("模型已删除。");
+    co_return Outcome::success(QStringLiteral("模型已删除。"));
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::_savePrimary(QPointer<state::Container> container) {
-    const std::optional<ModelCenterState> state = _loaded(container);
-    if (!state) {
-        co_return std::nullopt;
+QCoro::Task<Outcome> ModelCenterController::_savePrimary(QPointer<state::Container> container, QString ref) {
+    if (!container) {
+        co_return Outcome::nothing();
     }
-    if (state->selectedPrimaryRef.trimmed().isEmpty()) {
-        co_return QStringLiteral("请先选择默认模型。");
+    if (ref.trimmed().isEmpty()) {
+        co_return Outcome::refusal(QStringLiteral("请先选择默认模型。"));
     }
-    ModelCenterState next = state->copyWith({.draft = state->draft.copyWith(state->selectedPrimaryRef)});
-    co_await _persist(container, std::move(next));
-    co_return QStringLiteral("默认模型已保存。");
+    const auto change = [&](const ModelConfig& onDisk) -> std::optional<ModelConfig> { return onDisk.withPrimary(ref); };
+    co_await _update(container, change);
+    co_return Outcome::success(QStringLiteral("默认模型已保存。"));
 }
 
-QCoro::Task<std::optional<QString>> ModelCenterController::_toggleFallback(QPointer<state::Container> container, QString ref) {
-    const std::optional<ModelCenterState> state = _loaded(container);
-    if (!state) {
-        co_return std::nullopt;
+QCoro::Task<Outcome> ModelCenterController::_toggleFallback(QPointer<state::Container> container, QString ref) {
+    if (!_loaded(container)) {
+        co_return Outcome::nothing();
     }
-    if (ref == state->draft.primaryModelRef()) {
-        co_return QStringLiteral("默认模型不需要再加入回退。");
+    bool isPrimary = false;
+    const auto change = [&](const ModelConfig& onDisk) -> std::optional<ModelConfig> {
+        isPrimary = ref == onDisk.primaryModelRef();
+        if (isPrimary) {
+            return std::nullopt;
+        }
+        QStringList fallbacks = onDisk.fallbackModelRefs();
+        if (const qsizetype at = fallbacks.indexOf(ref); at >= 0) {
+            fallbacks.removeAt(at);
+        } else {
+            fallbacks << ref;
+        }
+        return onDisk.withFallbacks(fallbacks);
+    };
+    co_await _update(container, change);
+    if (isPrimary) {
+        co_return Outcome::refusal(QStringLiteral("默认模型不需要再加入回退。"));
     }
-    QStringList fallbacks = state->draft.fallbackModelRefs();
-    if (const qsizetype at = fallbacks.indexOf(ref); at >= 0) {
-        fallbacks.removeAt(at);
-    } else {
-        fallbacks << ref;
-    }
-    ModelCenterState next = state->copyWith({.draft = state->draft.copyWith(std::nullopt, fallbacks)});
-    co_await _persist(container, std::move(next));
-    co_return QStringLiteral("回退模型已更新。");
+    co_return Outcome::success(QStringLiteral("回退模型已更新。"));
 }
 
-QCoro::Task<QString> ModelCenterController::_launchAuth(QPointer<state::Container> container) {
+QCoro::Task<Outcome> ModelCenterController::_launchAuth(QPointer<state::Container> container) {
     const std::optional<ModelCenterState> state = _loaded(container);
     if (!state) {
-        co_return QString();
+        co_return Outcome::nothing();
     }
     const AuthChoiceDef choice = ModelCatalog::authChoiceById(state->selectedProviderId, state->selectedAuthChoiceId);
     try {
         auto service = container->instance(modelAuthServiceProvider);
         co_await service->launchAuthFlow(choice.id, state->selectedProviderId);
     } catch (const std::exception& failure) {
-        co_return QStringLiteral("启动认证流程失败：") + describeError(failure);
+        co_return Outcome::refusal(QStringLiteral("启动认证流程失败：") + describeError(failure));
     }
-    co_return choice.mode == QLatin1String("setup_token") ? QStringLiteral("已打开令牌准备流程。")
-                                                          : QStringLiteral("已打开认证登录流程。");
+    co_return Outcome::success(choice.mode == QLatin1String("setup_token") ? QStringLiteral("已打开令牌准备流程。")
+                                                                           : QStringLiteral("已打开认证登录流程。"));
 }
 
-QCoro::Task<> ModelCenterController::_persist(QPointer<state::Container> container, ModelCenterState state) {
+QCoro::Task<ModelConfig> ModelCenterController::_update(QPointer<state::Container> container,
+                                                        config::ConfigRepository::ModelChange change) {
     auto repository = container->instance(config::configRepositoryProvider);
-    co_await repository->saveModelConfig(state.draft);
-    if (!container) {
-        co_return;
+    const ModelConfig written = co_await repository->updateModelConfig(std::move(change));
+    if (container) {
+        container->invalidate(config::configSnapshotProvider);
+        // The page's state follows what is on disk now.
+        if (const std::optional<ModelCenterState> state = _loaded(container)) {
+            ModelCenterController(*container)._set(state->copyWith({
+                .draft = written,
+                .selectedPrimaryRef = written.primaryModelRef(),
+            }));
+        }
     }
-    container->invalidate(config::configSnapshotProvider);
-    ModelCenterController(*container)._set(std::move(state));
+    co_return ModelConfig(written);
 }
 
 } // namespace zanthe::models

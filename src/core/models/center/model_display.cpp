@@ -1,6 +1,6 @@
-#include "features/models/domain/model_display.h"
+#include "core/models/center/model_display.h"
 
-#include "features/models/presentation/model_center_controller.h"
+#include "core/models/catalog/model_readiness.h"
 
 namespace zanthe::models {
 
@@ -23,7 +23,7 @@ QStringList modelStatusChips(const config::ModelConfig& config, const config::Re
     if (config.fallbackModelRefs().contains(ref)) {
         chips << QStringLiteral("回退");
     }
-    chips << (ModelCenterController::isModelReady(model) ? QStringLiteral("已就绪") : QStringLiteral("未就绪"));
+    chips << (isModelReady(model) ? QStringLiteral("已就绪") : QStringLiteral("未就绪"));
     return chips;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/project/project_providers.h"
 #include "core/state/container.h"
-#include "features/models/presentation/model_center_controller.h"
+#include "core/models/center/model_center_controller.h"
 #include "support/await.h"
 #include "support/temp_installation.h"
 
@@ -28,7 +28,7 @@ protected:
 
     models::ModelCenterController controller() { return models::ModelCenterController(container); }
 
-    std::optional<QString> run(QCoro::Task<std::optional<QString>> task) { return await(std::move(task)); }
+    Outcome run(QCoro::Task<Outcome> task) { return await(std::move(task)); }
 
     json::Json storedModelJson() const { return json::parseJson(inst.read("config/model.json")); }
 

@@ -1,7 +1,7 @@
-#include "app/app.h"
-#include "main.h"
+#include "ui/zanthe_app.h"
+#include "ui/main.h"
 #include "support/await.h"
-#include "support/fake_window_manager.h"
+#include "support/ui/fake_window_manager.h"
 #include "support/temp_installation.h"
 
 #include <QDir>
@@ -53,9 +53,9 @@ TEST(Entry, PreparesTheRuntimeThenShowsTheWindowThenMountsTheRoot) {
     QDir().mkpath(installation.path(QStringLiteral("config/state/extensions/openclaw-weixin")));
     auto window = std::make_shared<zt::FakeWindowManager>();
 
-    app::ZantheApp* root = zt::await(runApp(fakePlugins(window), inside(installation)));
+    ui::ZantheApp* root = zt::await(ui::runApp(fakePlugins(window), inside(installation)));
     ASSERT_TRUE(root);
-    std::unique_ptr<app::ZantheApp> owned(root);
+    std::unique_ptr<ui::ZantheApp> owned(root);
     EXPECT_TRUE(QFileInfo(installation.path(
                               QStringLiteral("config/state/extensions/openclaw-weixin/node_modules/openclaw")))
                     .isSymLink());
@@ -72,7 +72,7 @@ TEST(Entry, APreparationFailureMountsNothing) {
     auto window = std::make_shared<zt::FakeWindowManager>();
     FailingLn ln;
     try {
-        zt::await(runApp(fakePlugins(window), inside(installation)));
+        zt::await(ui::runApp(fakePlugins(window), inside(installation)));
         ADD_FAILURE() << "the entry went on";
     } catch (const UserError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("ln: no room for the link"));

@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "ui/zanthe_app.h"
 
 #include "app/app_settings.h"
 #include "app/theme/app_theme.h"
@@ -8,27 +8,28 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-namespace zanthe::app {
+namespace zanthe::ui {
 
-ZantheApp::ZantheApp(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
+ZantheApp::ZantheApp(state::Container& container, app::PageTable pages, QWidget* parent)
+    : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("zantheApp"));
-    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setWindowTitle(QString::fromLatin1(app::kApplicationTitle));
     // The application's own texts are Chinese; the toolkit's built-in ones US English.
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    auto& mode = container_.state(themeModeProvider);
+    auto& mode = container_.state(app::themeModeProvider);
     _applyTheme(mode.value(), false);
     connect(&mode, &state::Cell::changed, this,
-            [this] { _applyTheme(container_.state(themeModeProvider).value(), true); });
+            [this] { _applyTheme(container_.state(app::themeModeProvider).value(), true); });
 
-    shell_ = new shell::AppShellPage(container_);
+    shell_ = new shell::AppShellPage(container_, std::move(pages));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
 }
 
-void ZantheApp::_applyTheme(ThemeMode mode, bool animate) {
-    const auto& theme = mode == ThemeMode::dark ? theme::AppTheme::darkTheme() : theme::AppTheme::lightTheme();
+void ZantheApp::_applyTheme(app::ThemeMode mode, bool animate) {
+    const auto& theme = mode == app::ThemeMode::dark ? theme::AppTheme::darkTheme() : theme::AppTheme::lightTheme();
     if (&theme::AppTheme::current() == &theme && !animate) {
         theme::AppTheme::install(theme);
         return;
@@ -37,4 +38,4 @@ void ZantheApp::_applyTheme(ThemeMode mode, bool animate) {
                                 [&theme] { theme::AppTheme::install(theme); });
 }
 
-} // namespace zanthe::app
+} // namespace zanthe::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-// The entry of the App library, run by the host executable once its application
+// The entry of the user interface, run by the host executable once its application
 // object and window exist.
 
 #include "app/host/host_plugins.h"
@@ -8,11 +8,9 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace zanthe {
+namespace zanthe::ui {
 
-namespace app {
 class ZantheApp;
-}
 
 // Strictly in this order: registers the host's services; resolves the installation
 // with a ProjectContextService of its own; sets the portable runtime's file modes;
@@ -20,12 +18,12 @@ class ZantheApp;
 // display under the cursor, never maximised or full screen, same minimum size) and
 // focuses it; mounts the root ZantheApp in a state container that lives for the run.
 // Fails with the preparation's errors before anything is shown or mounted.
-QCoro::Task<app::ZantheApp*> runApp(app::HostPlugins plugins,
+QCoro::Task<ZantheApp*> runApp(app::HostPlugins plugins,
                                     project::ProjectContextService::Origin origin =
                                         project::ProjectContextService::Origin::current());
 
 // runApp for the host: a failure is shown in a message box with its text and ends
 // the application with exit code 1 (and yields null).
-QCoro::Task<app::ZantheApp*> startApp(app::HostPlugins plugins);
+QCoro::Task<ZantheApp*> startApp(app::HostPlugins plugins);
 
-} // namespace zanthe
+} // namespace zanthe::ui

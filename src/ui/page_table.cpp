@@ -1,0 +1,51 @@
+#include "ui/page_table.h"
+
+#include "app/router/routes.h"
+#include "features/commands/presentation/commands_page.h"
+#include "features/logs/presentation/logs_page.h"
+#include "features/models/presentation/models_page.h"
+#include "features/settings/presentation/settings_page.h"
+#include "features/welcome/presentation/welcome_page.h"
+#include "features/workspace/presentation/workspace_page.h"
+
+namespace zanthe::ui {
+
+namespace {
+
+// A page that needs the container.
+template <typename Page>
+app::PageFactory withContainer() {
+    return [](state::Container& container, QWidget* parent) -> QWidget* { return new Page(container, parent); };
+}
+
+// A page that shows fixed content.
+template <typename Page>
+app::PageFactory plain() {
+    return [](state::Container&, QWidget* parent) -> QWidget* { return new Page(parent); };
+}
+
+// A route whose page is still to come.
+app::PageFactory empty() {
+    return [](state::Container&, QWidget* parent) -> QWidget* { return new QWidget(parent); };
+}
+
+} // namespace
+
+const app::PageTable& pageTable() {
+    namespace routes = app::routes;
+    static const app::PageTable table{
+        {routes::welcome, withContainer<welcome::WelcomePage>()},
+        {routes::workspace, withContainer<workspace::WorkspacePage>()},
+        {routes::models, withContainer<models::ModelsPage>()},
+        {routes::channels, empty()},
+        {routes::commands, withContainer<commands::CommandsPage>()},
+        {routes::about, empty()},
+        {routes::pairing, empty()},
+        {routes::logs, plain<logs::LogsPage>()},
+        {routes::updates, empty()},
+        {routes::settings, plain<settings::SettingsPage>()},
+    };
+    return table;
+}
+
+} // namespace zanthe::ui
