@@ -86,6 +86,7 @@ public:
     // Makes `theme` the application's look: its style sheet, QPalette and font.
     static void install(const AppThemeData& theme);
 
+private:
     static AppThemeData _buildTheme(Brightness brightness);
 };
 

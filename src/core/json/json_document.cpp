@@ -63,7 +63,7 @@ void writeJsonDocument(const QString& path, const Json& document, Access access)
     if (!file.open(QIODevice::WriteOnly)) {
         throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
     }
-    if (access == Access::OwnerOnly) {
+    if (access == Access::ownerOnly) {
         // The temporary file gets the mode before any secret reaches it.
         ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
     }

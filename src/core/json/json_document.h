@@ -10,7 +10,7 @@ using Json = nlohmann::ordered_json;
 
 // Who may read a written document: secrets (API keys, bot tokens, account tokens)
 // are readable by the owner only.
-enum class Access { Shared, OwnerOnly };
+enum class Access { shared, ownerOnly };
 
 // Reads a document as a JSON object. A missing file, an empty or blank file, and a
 // top level that is not an object all read as an empty object. Text that is not
@@ -26,7 +26,7 @@ Json readJsonValue(const QString& path);
 // parent folders are created. The file is replaced atomically (a temporary file
 // renamed over it), so a crash or a full disk never leaves half a document.
 // Throws FileSystemError on failure; the previous content then stays.
-void writeJsonDocument(const QString& path, const Json& document, Access access = Access::Shared);
+void writeJsonDocument(const QString& path, const Json& document, Access access = Access::shared);
 
 // The exact text writeJsonDocument stores.
 std::string formatJsonDocument(const Json& document);

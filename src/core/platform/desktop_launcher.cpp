@@ -71,15 +71,15 @@ void startDetached(const LaunchCommand& command, const QString& workingDirectory
 
 DesktopSystem hostDesktopSystem() {
 #ifdef Q_OS_MACOS
-    return DesktopSystem::MacOS;
+    return DesktopSystem::macOS;
 #else
-    return DesktopSystem::Linux;
+    return DesktopSystem::freedesktop;
 #endif
 }
 
 DesktopSettings DesktopSettings::current() {
     DesktopSettings settings;
-    const bool mac = settings.system == DesktopSystem::MacOS;
+    const bool mac = settings.system == DesktopSystem::macOS;
     settings.urlOpener = qEnvironmentVariable("ZANTHE_URL_OPENER", mac ? QStringLiteral("open")
                                                                         : QStringLiteral("xdg-open"));
     settings.terminal = qEnvironmentVariableIsSet("ZANTHE_TERMINAL") ? qEnvironmentVariable("ZANTHE_TERMINAL")
@@ -117,7 +117,7 @@ LaunchCommand urlOpenCommand(const DesktopSettings& settings, const QString& url
 }
 
 LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString& root, const QString& commandLine) {
-    if (settings.system == DesktopSystem::MacOS) {
+    if (settings.system == DesktopSystem::macOS) {
         return {settings.terminal, {QStringLiteral("-e"), macTerminalRunScript(root, commandLine)}};
     }
     return {settings.terminal, linuxTerminalArguments(settings.terminal, root, kLinuxRunScript, commandLine)};
@@ -125,7 +125,7 @@ LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString&
 
 LaunchCommand terminalPrefillCommand(const DesktopSettings& settings, const QString& root,
                                      const QString& commandText) {
-    if (settings.system == DesktopSystem::MacOS) {
+    if (settings.system == DesktopSystem::macOS) {
         return {settings.terminal, {QStringLiteral("-e"), macTerminalPrefillScript(root, commandText)}};
     }
     return {settings.terminal, linuxTerminalArguments(settings.terminal, root, kLinuxPrefillScript, commandText)};
@@ -147,7 +147,7 @@ QCoro::Task<> openTerminalPrefilled(QString root, QString commandText) {
     const DesktopSettings settings = DesktopSettings::current();
     requireTerminal(settings);
     const LaunchCommand command = terminalPrefillCommand(settings, root, commandText);
-    if (settings.system != DesktopSystem::MacOS) {
+    if (settings.system != DesktopSystem::macOS) {
         startDetached(command, root, std::nullopt);
         co_return;
     }

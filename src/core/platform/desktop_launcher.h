@@ -14,7 +14,7 @@
 // functions below.
 namespace zanthe::platform {
 
-enum class DesktopSystem { MacOS, Linux };
+enum class DesktopSystem { macOS, freedesktop };
 
 // The system this build runs on.
 DesktopSystem hostDesktopSystem();

@@ -39,14 +39,6 @@ public:
     // How many resolutions this instance has run (0 or 1).
     int resolutionCount() const { return resolutionCount_; }
 
-    // The root test: a source-tree manifest, an `openclaw` folder, or a portable Node.
-    static bool _looksLikeProjectRoot(const QString& dir);
-    static bool _looksLikeMacAppBundle(const QString& executableDir);
-    static std::optional<QString> _macAppSiblingDir(const QString& executableDir);
-    static QCoro::Task<QStringList> _findMacAppLocations(QString name);
-    static QCoro::Task<QStringList> _bundleCandidates(QString executableDir);
-    static QCoro::Task<QString> _resolveInternal(Origin origin);
-
 signals:
     void resolved();
 
@@ -55,6 +47,15 @@ private:
     bool resolving_ = false;
     int resolutionCount_ = 0;
     std::optional<ProjectPaths> result_;
+
+private:
+    // The root test: a source-tree manifest, an `openclaw` folder, or a portable Node.
+    static bool _looksLikeProjectRoot(const QString& dir);
+    static bool _looksLikeMacAppBundle(const QString& executableDir);
+    static std::optional<QString> _macAppSiblingDir(const QString& executableDir);
+    static QCoro::Task<QStringList> _findMacAppLocations(QString name);
+    static QCoro::Task<QStringList> _bundleCandidates(QString executableDir);
+    static QCoro::Task<QString> _resolveInternal(Origin origin);
 };
 
 } // namespace zanthe::project

@@ -26,7 +26,7 @@ RegisteredModelConfig model(QString provider, QString authChoice, QString name, 
 
 Json build(const ModelConfig& models, const Json& telegram = Json::object(), const Json& feishu = Json::object(),
            const Json& weixin = Json::object(), bool pluginInstalled = false) {
-    return OpenClawRuntimeConfigBuilder::_buildConfigMap(feishu, models, zanthe::project::ProjectPaths("/inst"),
+    return OpenClawRuntimeConfigBuilder::buildConfigMap(feishu, models, zanthe::project::ProjectPaths("/inst"),
                                                          telegram, pluginInstalled, weixin);
 }
 

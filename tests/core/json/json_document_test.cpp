@@ -52,7 +52,7 @@ TEST(JsonDocument, WritesIndentedWithOneLineFeedKeepingKeyOrder) {
 TEST(JsonDocument, SecretsAreReadableByTheOwnerOnly) {
     TempInstallation inst;
     const QString path = inst.path("config/model.json");
-    zanthe::json::writeJsonDocument(path, Json::object({{"api_key", "sk"}}), zanthe::json::Access::OwnerOnly);
+    zanthe::json::writeJsonDocument(path, Json::object({{"api_key", "sk"}}), zanthe::json::Access::ownerOnly);
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_TRUE(QFileInfo(path).permissions() & QFile::ReadOwner);

@@ -47,13 +47,13 @@ TEST(MacTerminalScripts, RunScriptEntersTheRootAndRunsTheCommand) {
 }
 
 TEST(DesktopCommands, EachSystemStartsItsOwnTools) {
-    DesktopSettings mac{DesktopSystem::MacOS, "open", "osascript"};
+    DesktopSettings mac{DesktopSystem::macOS, "open", "osascript"};
     EXPECT_EQ(urlOpenCommand(mac, "http://127.0.0.1:18789"), (LaunchCommand{"open", {"http://127.0.0.1:18789"}}));
     EXPECT_EQ(terminalRunCommand(mac, "/r", "ls"), (LaunchCommand{"osascript", {"-e", macTerminalRunScript("/r", "ls")}}));
     EXPECT_EQ(terminalPrefillCommand(mac, "/r", "ls"),
               (LaunchCommand{"osascript", {"-e", macTerminalPrefillScript("/r", "ls")}}));
 
-    DesktopSettings linux{DesktopSystem::Linux, "xdg-open", "/usr/bin/gnome-terminal"};
+    DesktopSettings linux{DesktopSystem::freedesktop, "xdg-open", "/usr/bin/gnome-terminal"};
     const LaunchCommand gnome = terminalRunCommand(linux, "/r oot", "ls");
     EXPECT_EQ(gnome.arguments.mid(0, 3), QStringList({"--working-directory=/r oot", "--", "bash"}));
     EXPECT_EQ(gnome.arguments.mid(gnome.arguments.size() - 2), QStringList({"/r oot", "ls"}));
@@ -70,7 +70,7 @@ QString writeFakeTerminal(const TempInstallation& installation) {
 
 TEST(LinuxTerminal, RunsTheQuotedCommandInsideTheRootWhateverItsName) {
     TempInstallation installation;
-    DesktopSettings linux{DesktopSystem::Linux, "xdg-open", writeFakeTerminal(installation)};
+    DesktopSettings linux{DesktopSystem::freedesktop, "xdg-open", writeFakeTerminal(installation)};
     const QString command = quotePosix("/bin/sh") + " " + quotePosix("-c") + " " +
                             quotePosix("pwd > \"$0\"") + " " + quotePosix(installation.path("where.txt"));
     const LaunchCommand launch = terminalRunCommand(linux, installation.root(), command);
@@ -93,7 +93,7 @@ TEST(DesktopActions, UseTheConfiguredOpenerAndReportOneThatCannotStart) {
     qputenv("ZANTHE_URL_OPENER", installation.path("bin/none").toUtf8());
     EXPECT_THROW(testing::await(openUrl("http://127.0.0.1:18789")), UserError);
     qputenv("ZANTHE_TERMINAL", "");
-    if (hostDesktopSystem() == DesktopSystem::Linux) {
+    if (hostDesktopSystem() == DesktopSystem::freedesktop) {
         EXPECT_THROW(testing::await(openTerminalPrefilled(installation.root(), "ls")), UserError);
     }
     qunsetenv("ZANTHE_URL_OPENER");

@@ -71,9 +71,9 @@ TEST_F(QuickCommands, NodeIsCheckedBeforeTheEntryScript) {
 }
 
 TEST(QuickCommandRelativePath, StripsTheRootOnlyAsAWholeFolder) {
-    EXPECT_EQ(LocalQuickCommandService::_relativePath("/a/b", "/a/b/node_mac/bin/node"), "node_mac/bin/node");
-    EXPECT_EQ(LocalQuickCommandService::_relativePath("/a/b", "/a/bc/node"), "/a/bc/node");
-    EXPECT_EQ(LocalQuickCommandService::_relativePath("/a/b", "/elsewhere/node"), "/elsewhere/node");
+    EXPECT_EQ(LocalQuickCommandService::relativePath("/a/b", "/a/b/node_mac/bin/node"), "node_mac/bin/node");
+    EXPECT_EQ(LocalQuickCommandService::relativePath("/a/b", "/a/bc/node"), "/a/bc/node");
+    EXPECT_EQ(LocalQuickCommandService::relativePath("/a/b", "/elsewhere/node"), "/elsewhere/node");
 }
 
 } // namespace

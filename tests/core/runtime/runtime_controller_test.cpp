@@ -151,7 +151,7 @@ TEST_F(Controller, RefusesToStartWithoutItsPrerequisites) {
 TEST_F(Controller, BrowserLoginModelWithoutKeyPasses) {
     installation_.write("config/model.json",
                         R"({"models": [{"provider": "openai", "auth_mode": "browser_auth", "auth_choice": "openai-codex", "model": "openai-codex/gpt-5"}]})");
-    EXPECT_NO_THROW(testing::await(controller_->_validateBeforeStart()));
+    EXPECT_NO_THROW(testing::await(controller_->validateBeforeStart()));
 }
 
 TEST_F(Controller, AGatewayThatFailsReportsTheLogAndIsNoLongerHeld) {

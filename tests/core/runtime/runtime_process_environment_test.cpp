@@ -145,7 +145,7 @@ protected:
         qputenv("RECORD", record_.toUtf8());
         qputenv("FAKE_LSOF_OUTPUT", lsofOutput);
         QFile::remove(record_);
-        testing::await(stopMacRuntimeByPort(tools_));
+        testing::await(stopProcessesOnRuntimePort(tools_));
         return QString::fromUtf8(installation_.read("tools.log")).split('\n', Qt::SkipEmptyParts);
     }
 

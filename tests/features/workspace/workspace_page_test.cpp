@@ -176,7 +176,7 @@ TEST_F(WorkspacePageTest, SwitchingWechatOffKeepsItsPillOff) {
 TEST_F(WorkspacePageTest, TelegramCannotBeSwitchedOnHalfFilled) {
     harness.writeConfig("telegram.json", R"({"enabled": false, "bot_token": " 123:abc ", "admin_id": "  "})");
     show();
-    page->row()->_toggleTelegram(true);
+    page->row()->toggleTelegram(true);
     waitForNotice(QStringLiteral("Telegram 还没有填完 Bot Token 和管理员 ID"));
     EXPECT_EQ(harness.readConfig("telegram.json")["enabled"], false);
     EXPECT_FALSE(harness.installation.exists("config/openclaw.json"));

@@ -11,7 +11,7 @@ ModelConfig::ModelConfig(QString primaryModelRef, QStringList fallbackModelRefs,
 
 ModelConfig ModelConfig::fromRaw(const json::Json& map) {
     QList<RegisteredModelConfig> models = _readModels(map);
-    QString primary = RegisteredModelConfig::_normalizeModelRef(readText(map, "primary_model"));
+    QString primary = RegisteredModelConfig::normalizeModelRef(readText(map, "primary_model"));
     QStringList fallbacks = _readFallbacks(map);
     if (!models.isEmpty()) {
         if (primary.isEmpty()) {
@@ -25,11 +25,11 @@ ModelConfig ModelConfig::fromRaw(const json::Json& map) {
 // The older form describes one model with top-level keys; its fallbacks may name a
 // bare model of the same provider.
 std::optional<ModelConfig> ModelConfig::_legacyModel(const json::Json& map) {
-    const QString provider = RegisteredModelConfig::_normalizeProvider(readText(map, "provider"));
+    const QString provider = RegisteredModelConfig::normalizeProvider(readText(map, "provider"));
     const RegisteredModelConfig model(provider,
                                       readText(map, "auth_mode").trimmed(),
-                                      RegisteredModelConfig::_normalizeAuthChoice(provider, readText(map, "auth_choice")),
-                                      RegisteredModelConfig::_normalizeModel(readText(map, "model")),
+                                      RegisteredModelConfig::normalizeAuthChoice(provider, readText(map, "auth_choice")),
+                                      RegisteredModelConfig::normalizeModel(readText(map, "model")),
                                       QStringLiteral("default"),
                                       readText(map, "api_key").trimmed(),
                                       readText(map, "base_url").trimmed(),
@@ -59,7 +59,7 @@ QStringList ModelConfig::_readFallbacks(const json::Json& map) {
     }
     QStringList refs;
     for (const QString& piece : pieces) {
-        const QString ref = RegisteredModelConfig::_normalizeModelRef(piece);
+        const QString ref = RegisteredModelConfig::normalizeModelRef(piece);
         if (!ref.isEmpty()) {
             refs << ref;
         }

@@ -38,14 +38,15 @@ public:
 
     bool operator==(const ModelConfig&) const = default;
 
-    static QStringList _readFallbacks(const json::Json& map);
-    static QList<RegisteredModelConfig> _readModels(const json::Json& map);
-    static std::optional<ModelConfig> _legacyModel(const json::Json& map);
-
 private:
     QString primaryModelRef_;
     QStringList fallbackModelRefs_;
     QList<RegisteredModelConfig> models_;
+
+private:
+    static QStringList _readFallbacks(const json::Json& map);
+    static QList<RegisteredModelConfig> _readModels(const json::Json& map);
+    static std::optional<ModelConfig> _legacyModel(const json::Json& map);
 };
 
 } // namespace zanthe::config

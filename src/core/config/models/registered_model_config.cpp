@@ -16,11 +16,11 @@ RegisteredModelConfig::RegisteredModelConfig(QString provider, QString authMode,
       enabled_(enabled) {}
 
 RegisteredModelConfig RegisteredModelConfig::fromRaw(const json::Json& map) {
-    const QString provider = _normalizeProvider(readText(map, "provider"));
+    const QString provider = normalizeProvider(readText(map, "provider"));
     return RegisteredModelConfig(provider,
                                  readText(map, "auth_mode").trimmed(),
-                                 _normalizeAuthChoice(provider, readText(map, "auth_choice")),
-                                 _normalizeModel(readText(map, "model")),
+                                 normalizeAuthChoice(provider, readText(map, "auth_choice")),
+                                 normalizeModel(readText(map, "model")),
                                  readText(map, "alias").trimmed(),
                                  readText(map, "api_key").trimmed(),
                                  readText(map, "base_url").trimmed(),
@@ -51,7 +51,7 @@ QString RegisteredModelConfig::modelRef() const {
     return provider_.trimmed() + '/' + model;
 }
 
-QString RegisteredModelConfig::_normalizeProvider(const QString& provider) {
+QString RegisteredModelConfig::normalizeProvider(const QString& provider) {
     const QString trimmed = provider.trimmed();
     if (trimmed.isEmpty()) {
         return QStringLiteral("openai");
@@ -62,25 +62,25 @@ QString RegisteredModelConfig::_normalizeProvider(const QString& provider) {
     return trimmed;
 }
 
-QString RegisteredModelConfig::_normalizeModelRef(const QString& ref) {
+QString RegisteredModelConfig::normalizeModelRef(const QString& ref) {
     const QString trimmed = ref.trimmed();
     const qsizetype slash = trimmed.indexOf('/');
     if (slash < 0) {
         return trimmed;
     }
-    return _normalizeProvider(trimmed.left(slash)) + '/' + trimmed.mid(slash + 1).trimmed();
+    return normalizeProvider(trimmed.left(slash)) + '/' + trimmed.mid(slash + 1).trimmed();
 }
 
-QString RegisteredModelConfig::_normalizeModel(const QString& model) {
+QString RegisteredModelConfig::normalizeModel(const QString& model) {
     const QString trimmed = model.trimmed();
     static const QString customPrefix = QStringLiteral("custom/");
     if (trimmed.startsWith(customPrefix)) {
         return QStringLiteral("litellm/") + trimmed.mid(customPrefix.size());
     }
-    return _normalizeModelRef(trimmed);
+    return normalizeModelRef(trimmed);
 }
 
-QString RegisteredModelConfig::_normalizeAuthChoice(const QString& provider, const QString& authChoice) {
+QString RegisteredModelConfig::normalizeAuthChoice(const QString& provider, const QString& authChoice) {
     const QString trimmed = authChoice.trimmed();
     if (provider == QLatin1String("litellm") && trimmed == QLatin1String("custom-api-key")) {
         return QStringLiteral("litellm-api-key");

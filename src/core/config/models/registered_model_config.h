@@ -39,10 +39,10 @@ public:
 
     // Normalisation of older or shorthand values (all on trimmed text): an empty
     // provider is "openai", "custom" is "litellm", "custom/x" is "litellm/x".
-    static QString _normalizeProvider(const QString& provider);
-    static QString _normalizeModelRef(const QString& ref);
-    static QString _normalizeModel(const QString& model);
-    static QString _normalizeAuthChoice(const QString& provider, const QString& authChoice);
+    static QString normalizeProvider(const QString& provider);
+    static QString normalizeModelRef(const QString& ref);
+    static QString normalizeModel(const QString& model);
+    static QString normalizeAuthChoice(const QString& provider, const QString& authChoice);
 
 private:
     QString provider_;

@@ -65,7 +65,7 @@ QCoro::Task<WeixinConfig> FileConfigRepository::loadWeixinConfig() {
 
 // model.json and telegram.json hold keys and tokens.
 QCoro::Task<> FileConfigRepository::saveModelConfig(ModelConfig config) {
-    co_await _save(&project::ProjectPaths::modelConfig, config.toRaw(), json::Access::OwnerOnly);
+    co_await _save(&project::ProjectPaths::modelConfig, config.toRaw(), json::Access::ownerOnly);
 }
 
 QCoro::Task<ModelConfig> FileConfigRepository::updateModelConfig(ModelChange change) {
@@ -79,11 +79,11 @@ QCoro::Task<ModelConfig> FileConfigRepository::updateModelConfig(ModelChange cha
 }
 
 QCoro::Task<> FileConfigRepository::saveTelegramConfig(TelegramConfig config) {
-    co_await _save(&project::ProjectPaths::telegramConfig, config.toRaw(), json::Access::OwnerOnly);
+    co_await _save(&project::ProjectPaths::telegramConfig, config.toRaw(), json::Access::ownerOnly);
 }
 
 QCoro::Task<> FileConfigRepository::saveWeixinConfig(WeixinConfig config) {
-    co_await _save(&project::ProjectPaths::weixinConfig, config.toRaw(), json::Access::Shared);
+    co_await _save(&project::ProjectPaths::weixinConfig, config.toRaw(), json::Access::shared);
 }
 
 QCoro::Task<> FileConfigRepository::syncRuntimeFiles() {

@@ -25,18 +25,19 @@ public:
     QCoro::Task<> saveWeixinConfig(WeixinConfig config) override;
     QCoro::Task<> syncRuntimeFiles() override;
 
-    // A document as an object (missing or blank: empty); text that is not JSON
-    // throws ConfigFormatError naming the file.
-    static json::Json _readJsonMap(const QString& path);
-    static void _writeJsonMap(const QString& path, const json::Json& map, json::Access access);
-    QCoro::Task<> _rewriteRuntimeFiles(project::ProjectPaths paths) const;
-
 private:
     using DocumentPath = QString (project::ProjectPaths::*)() const;
     QCoro::Task<> _save(DocumentPath document, json::Json map, json::Access access);
 
     std::shared_ptr<project::ProjectContextService> projectContext_;
     OpenClawRuntimeConfigBuilder builder_;
+
+private:
+    // A document as an object (missing or blank: empty); text that is not JSON
+    // throws ConfigFormatError naming the file.
+    static json::Json _readJsonMap(const QString& path);
+    static void _writeJsonMap(const QString& path, const json::Json& map, json::Access access);
+    QCoro::Task<> _rewriteRuntimeFiles(project::ProjectPaths paths) const;
 };
 
 } // namespace zanthe::config

@@ -142,14 +142,14 @@ QCoro::Task<> OpenClawRuntimeConfigBuilder::writeRuntimeFiles(Json feishuRaw, Mo
     QByteArray unusableContent;
     Json existing = _readExistingConfig(paths.openClawJson5(), &unusableContent);
     const Json built =
-        _buildConfigMap(feishuRaw, modelConfig, paths, telegramRaw, weixinPluginInstalled, weixinRaw);
+        buildConfigMap(feishuRaw, modelConfig, paths, telegramRaw, weixinPluginInstalled, weixinRaw);
     const Json merged = _mergeTopLevel(std::move(existing), built);
     // A file the runtime may read but we cannot (JSON5 comments, a stray comma) is
     // replaced; its text is kept beside it so that nothing the user wrote is lost.
     if (!unusableContent.isEmpty()) {
         writeOwnerOnlyCopy(unusableRuntimeConfigCopyPath(paths), unusableContent);
     }
-    json::writeJsonDocument(paths.openClawJson5(), merged, json::Access::OwnerOnly);
+    json::writeJsonDocument(paths.openClawJson5(), merged, json::Access::ownerOnly);
     co_return;
 }
 
@@ -186,7 +186,7 @@ Json OpenClawRuntimeConfigBuilder::_mergeTopLevel(Json existing, const Json& bui
     return existing;
 }
 
-Json OpenClawRuntimeConfigBuilder::_buildConfigMap(const Json& feishuRaw, const ModelConfig& modelConfig,
+Json OpenClawRuntimeConfigBuilder::buildConfigMap(const Json& feishuRaw, const ModelConfig& modelConfig,
                                                    const project::ProjectPaths& paths, const Json& telegramRaw,
                                                    bool weixinPluginInstalled, const Json& weixinRaw) {
     const QList<RegisteredModelConfig> enabled = _collectEnabledModels(modelConfig);
@@ -282,7 +282,7 @@ QString OpenClawRuntimeConfigBuilder::_providerModelId(const RegisteredModelConf
     return slash < 0 ? id : id.mid(slash + 1).trimmed();
 }
 
-OpenClawRuntimeConfigBuilder::_ModelProviderBinding
+OpenClawRuntimeConfigBuilder::ModelProviderBinding
 OpenClawRuntimeConfigBuilder::_resolveModelBinding(const RegisteredModelConfig& model) {
     const QString providerId = models::ModelCatalog::providerById(model.provider()).id;
     const models::AuthChoiceDef& choice = models::ModelCatalog::authChoiceById(providerId, model.authChoice());
@@ -308,7 +308,7 @@ Json OpenClawRuntimeConfigBuilder::_buildModelProvidersMap(const QList<Registere
     for (const QString& providerId : order) {
         const QList<RegisteredModelConfig>& group = groups[providerId];
         const RegisteredModelConfig& first = group.front();
-        const _ModelProviderBinding binding = _resolveModelBinding(first);
+        const ModelProviderBinding binding = _resolveModelBinding(first);
         Json entry = Json::object();
         entry["baseUrl"] = utf8(first.baseUrl().trimmed());
         if (binding.browserAuth) {

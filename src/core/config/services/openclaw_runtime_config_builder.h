@@ -23,10 +23,11 @@ public:
 
     // The builder's top-level sections, in order: gateway, agents, models (only when
     // a custom provider results), channels.
-    static json::Json _buildConfigMap(const json::Json& feishuRaw, const ModelConfig& modelConfig,
+    static json::Json buildConfigMap(const json::Json& feishuRaw, const ModelConfig& modelConfig,
                                       const project::ProjectPaths& paths, const json::Json& telegramRaw,
                                       bool weixinPluginInstalled, const json::Json& weixinRaw);
 
+private:
     // Sets each top-level key of `built` on `existing`: a key already there keeps its
     // place and is replaced whole, a new key goes to the end, other keys stay.
     static json::Json _mergeTopLevel(json::Json existing, const json::Json& built);
@@ -36,12 +37,11 @@ public:
     // that is not a usable object, that text is put into `unusableContent`.
     static json::Json _readExistingConfig(const QString& path, QByteArray* unusableContent = nullptr);
 
-    struct _ModelProviderBinding {
+    struct ModelProviderBinding {
         QString envVar;
         bool browserAuth = false;
     };
-    static _ModelProviderBinding _resolveModelBinding(const RegisteredModelConfig& model);
-
+    static ModelProviderBinding _resolveModelBinding(const RegisteredModelConfig& model);
     static QList<RegisteredModelConfig> _collectEnabledModels(const ModelConfig& config);
     static QString _resolvePrimaryModelRef(const ModelConfig& config, const QList<RegisteredModelConfig>& enabled);
     static QStringList _resolveFallbackModelRefs(const ModelConfig& config, const QList<RegisteredModelConfig>& enabled,

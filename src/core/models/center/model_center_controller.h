@@ -61,15 +61,6 @@ public:
     // tells how that went.
     QCoro::Task<Outcome> launchAuth();
 
-    // The first suggestion for a provider and auth choice, or empty.
-    static QString _suggestedModel(const QString& providerId, const QString& authChoiceId);
-    static ModelCenterState _stateFromConfig(const config::ModelConfig& config);
-    static ModelCenterState _applyEditor(const ModelCenterState& state, const config::RegisteredModelConfig& model);
-    // The first rule the editor breaks, or none.
-    static std::optional<QString> _validateEditor(const ModelCenterState& state, const AuthChoiceDef& choice);
-    // The model the editor would save.
-    static config::RegisteredModelConfig _editedModel(const ModelCenterState& state, const AuthChoiceDef& choice);
-
 private:
     void _set(ModelCenterState state) const;
     static std::optional<ModelCenterState> _loaded(const QPointer<state::Container>& container);
@@ -89,6 +80,18 @@ private:
                                                     config::ConfigRepository::ModelChange change);
 
     QPointer<state::Container> container_;
+
+private:
+    // The first suggestion for a provider and auth choice, or empty.
+    static QString _suggestedModel(const QString& providerId, const QString& authChoiceId);
+    static ModelCenterState _stateFromConfig(const config::ModelConfig& config);
+    static ModelCenterState _applyEditor(const ModelCenterState& state, const config::RegisteredModelConfig& model);
+
+    // The first rule the editor breaks, or none.
+    static std::optional<QString> _validateEditor(const ModelCenterState& state, const AuthChoiceDef& choice);
+
+    // The model the editor would save.
+    static config::RegisteredModelConfig _editedModel(const ModelCenterState& state, const AuthChoiceDef& choice);
 };
 
 } // namespace zanthe::models

@@ -14,7 +14,7 @@ namespace zanthe::models {
 LocalModelAuthService::LocalModelAuthService(std::shared_ptr<project::ProjectContextService> projectContext)
     : projectContext_(std::move(projectContext)) {}
 
-QStringList LocalModelAuthService::_buildCommandArgs(const QString& providerId, const AuthChoiceDef& choice) {
+QStringList LocalModelAuthService::buildCommandArgs(const QString& providerId, const AuthChoiceDef& choice) {
     if (choice.commandKind == QLatin1String("models-auth-login")) {
         return {QStringLiteral("models"), QStringLiteral("auth"), QStringLiteral("login"), QStringLiteral("--provider"),
                 choice.authProvider.isEmpty() ? providerId : choice.authProvider};
@@ -29,7 +29,7 @@ QStringList LocalModelAuthService::_buildCommandArgs(const QString& providerId, 
     return {};
 }
 
-QString LocalModelAuthService::_terminalCommand(const QString& nodeExecutable, const QStringList& commandArgs) {
+QString LocalModelAuthService::terminalCommand(const QString& nodeExecutable, const QStringList& commandArgs) {
     QString command = platform::quotePosix(nodeExecutable);
     for (const QString& arg : commandArgs) {
         command += QLatin1Char(' ') + platform::quotePosix(arg);
@@ -47,7 +47,7 @@ QCoro::Task<AuthLaunchResult> LocalModelAuthService::launchAuthFlow(QString auth
     if (!QFileInfo(paths.openClawEntry()).isFile()) {
         throw UserError(QStringLiteral("未找到 openclaw.mjs，请先准备运行时。"));
     }
-    const QStringList loginArgs = _buildCommandArgs(providerId, choice);
+    const QStringList loginArgs = buildCommandArgs(providerId, choice);
     if (loginArgs.isEmpty()) {
         throw UserError(QStringLiteral("当前认证方式不需要额外交互认证。"));
     }
@@ -59,7 +59,7 @@ QCoro::Task<AuthLaunchResult> LocalModelAuthService::launchAuthFlow(QString auth
 QCoro::Task<AuthLaunchResult> LocalModelAuthService::_launchInTerminal(QStringList commandArgs, QString nodeExecutable,
                                                                        project::ProjectPaths paths) {
     const QProcessEnvironment environment = co_await runtime::buildRuntimeProcessEnvironment(paths);
-    const QString command = _terminalCommand(QFileInfo(nodeExecutable).absoluteFilePath(), commandArgs);
+    const QString command = terminalCommand(QFileInfo(nodeExecutable).absoluteFilePath(), commandArgs);
     co_await platform::openTerminalRunning(paths.root(), command, environment);
     co_return AuthLaunchResult{};
 }

@@ -34,9 +34,9 @@ public:
 
     // The login command's arguments after the entry script; empty when the choice
     // has no interactive login.
-    static QStringList _buildCommandArgs(const QString& providerId, const AuthChoiceDef& choice);
+    static QStringList buildCommandArgs(const QString& providerId, const AuthChoiceDef& choice);
     // The shell line the terminal runs: every word in single quotes, paths absolute.
-    static QString _terminalCommand(const QString& nodeExecutable, const QStringList& commandArgs);
+    static QString terminalCommand(const QString& nodeExecutable, const QStringList& commandArgs);
 
 private:
     static QCoro::Task<AuthLaunchResult> _launchInTerminal(QStringList commandArgs, QString nodeExecutable,

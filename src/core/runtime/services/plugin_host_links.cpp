@@ -8,11 +8,13 @@
 
 namespace zanthe::runtime {
 
-QCoro::Task<> ensurePortablePluginHostLinks(project::ProjectPaths paths) {
-    co_await PluginHostLinks::_ensureWeixinPluginHostLink(std::move(paths));
-}
+namespace {
 
-QCoro::Task<> PluginHostLinks::_ensureWeixinPluginHostLink(project::ProjectPaths paths) {
+// config/state/extensions/openclaw-weixin/node_modules/openclaw -> openclaw/, made
+// with `ln -s` when the plug-in and the runtime are both there and nothing is at
+// the link path yet. A failure that leaves no link throws UserError with ln's
+// output, or "plugin host link creation failed" when it printed nothing.
+QCoro::Task<> ensureWeixinPluginHostLink(project::ProjectPaths paths) {
     // Absolute, so that neither the link nor its target depends on the working folder.
     const project::ProjectPaths absolute(QFileInfo(paths.root()).absoluteFilePath());
     const QString pluginDir = absolute.join({"config", "state", "extensions", "openclaw-weixin"});
@@ -43,6 +45,12 @@ QCoro::Task<> PluginHostLinks::_ensureWeixinPluginHostLink(project::ProjectPaths
         }
     }
     throw UserError(output.isEmpty() ? QStringLiteral("plugin host link creation failed") : output.join('\n'));
+}
+
+} // namespace
+
+QCoro::Task<> ensurePortablePluginHostLinks(project::ProjectPaths paths) {
+    co_await ensureWeixinPluginHostLink(std::move(paths));
 }
 
 } // namespace zanthe::runtime

@@ -11,15 +11,4 @@ namespace zanthe::runtime {
 // operation of the WeChat plug-in service.
 QCoro::Task<> ensurePortablePluginHostLinks(project::ProjectPaths paths);
 
-class PluginHostLinks {
-public:
-    PluginHostLinks() = delete;
-
-    // config/state/extensions/openclaw-weixin/node_modules/openclaw -> openclaw/, made
-    // with `ln -s` when the plug-in and the runtime are both there and nothing is at
-    // the link path yet. A failure that leaves no link throws UserError with ln's
-    // output, or "plugin host link creation failed" when it printed nothing.
-    static QCoro::Task<> _ensureWeixinPluginHostLink(project::ProjectPaths paths);
-};
-
 } // namespace zanthe::runtime

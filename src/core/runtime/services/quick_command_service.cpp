@@ -26,7 +26,7 @@ QList<QuickCommand> LocalQuickCommandService::commands() {
     };
 }
 
-QString LocalQuickCommandService::_relativePath(const QString& root, const QString& target) {
+QString LocalQuickCommandService::relativePath(const QString& root, const QString& target) {
     const QString prefix = root + QLatin1Char('/');
     return target.startsWith(prefix) ? target.mid(prefix.size()) : target;
 }
@@ -45,8 +45,8 @@ QString LocalQuickCommandService::_requireNode(const project::ProjectPaths& path
 QString LocalQuickCommandService::_commandString(const project::ProjectPaths& paths, const QStringList& args) {
     const QString node = _requireNode(paths);
     QStringList parts;
-    parts << platform::quoteCommand(_relativePath(paths.root(), node))
-          << platform::quoteCommand(_relativePath(paths.root(), paths.openClawEntry()));
+    parts << platform::quoteCommand(relativePath(paths.root(), node))
+          << platform::quoteCommand(relativePath(paths.root(), paths.openClawEntry()));
     for (const QString& arg : args) {
         parts << platform::quoteCommand(arg);
     }

@@ -47,7 +47,7 @@ public:
     // The command table.
     static QList<QuickCommand> commands();
     // `target` relative to `root` when it lies below it; otherwise unchanged.
-    static QString _relativePath(const QString& root, const QString& target);
+    static QString relativePath(const QString& root, const QString& target);
 
 private:
     // Throws the user's message when Node or the entry script is missing.

@@ -67,7 +67,7 @@ QCoro::Task<> RuntimeControllerImpl::initializeRuntime() {
     co_await configRepository_->syncRuntimeFiles();
 }
 
-QCoro::Task<> RuntimeControllerImpl::_validateBeforeStart() {
+QCoro::Task<> RuntimeControllerImpl::validateBeforeStart() {
     const config::ModelConfig modelConfig = co_await configRepository_->loadModelConfig();
     const QString primary = modelConfig.primaryModelRef().trimmed();
     const auto model = primary.isEmpty() ? std::nullopt : modelConfig.findModel(modelConfig.primaryModelRef());
@@ -91,7 +91,7 @@ QCoro::Task<> RuntimeControllerImpl::start() {
         co_return;
     }
     co_await initializeRuntime();
-    co_await _validateBeforeStart();
+    co_await validateBeforeStart();
 
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     const QProcessEnvironment environment = co_await buildRuntimeProcessEnvironment(paths);
@@ -134,14 +134,14 @@ void RuntimeControllerImpl::_release() {
 
 QCoro::Task<> RuntimeControllerImpl::stop() {
     if (!child_) {
-        co_await stopMacRuntimeByPort(settings_.tools);
+        co_await stopProcessesOnRuntimePort(settings_.tools);
     } else {
         child_->terminate();
         _release();
         co_await waitForRuntimeWebUiStopped(settings_.childStopWait, settings_.waits);
         const bool stillAnswering = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
         if (stillAnswering) {
-            co_await stopMacRuntimeByPort(settings_.tools);
+            co_await stopProcessesOnRuntimePort(settings_.tools);
         }
     }
     co_await waitForRuntimeWebUiStopped(settings_.finalStopWait, settings_.waits);

@@ -43,7 +43,7 @@ public:
     std::shared_ptr<RuntimeChildProcess> heldChild() const { return child_; }
 
     // Throws UserError when the primary model is missing or lacks its API key.
-    QCoro::Task<> _validateBeforeStart();
+    QCoro::Task<> validateBeforeStart();
 
 private:
     void _hold(std::shared_ptr<RuntimeChildProcess> child);

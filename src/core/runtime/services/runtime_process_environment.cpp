@@ -149,7 +149,7 @@ QCoro::Task<bool> isPortHeldByOpenClaw(PortStopTools tools) {
     co_return false;
 }
 
-QCoro::Task<> stopMacRuntimeByPort(PortStopTools tools) {
+QCoro::Task<> stopProcessesOnRuntimePort(PortStopTools tools) {
     const QStringList pids = co_await gatewayPortPids(tools);
     for (const QString& pid : pids) {
         const bool runtime = co_await isOpenClawRuntimePid(pid, tools);

@@ -45,7 +45,7 @@ struct PortStopTools {
 // Sends SIGTERM to every OpenClaw process listening on the gateway port and
 // completes once the signals are sent. Throws UserError when a tool cannot be
 // started; a tool that runs and fails is not an error.
-QCoro::Task<> stopMacRuntimeByPort(PortStopTools tools = {});
+QCoro::Task<> stopProcessesOnRuntimePort(PortStopTools tools = {});
 
 // Whether some process listening on the gateway port is an OpenClaw runtime.
 QCoro::Task<bool> isPortHeldByOpenClaw(PortStopTools tools = {});

@@ -86,7 +86,7 @@ WorkspaceStatusRow::WorkspaceStatusRow(state::Container& container, QWidget* par
     connect(channelCard_, &QuickChannelCard::wechatToggleRequested, this,
             [this](bool enabled) { _toggleWechat(enabled); });
     connect(channelCard_, &QuickChannelCard::telegramToggleRequested, this,
-            [this](bool enabled) { _toggleTelegram(enabled); });
+            [this](bool enabled) { toggleTelegram(enabled); });
 
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
     connect(&notifier->status(), &state::Cell::changed, this, &WorkspaceStatusRow::_rebuild);
@@ -170,7 +170,7 @@ QCoro::Task<> WorkspaceStatusRow::_savePrimaryModel(QString modelRef) {
     }
 }
 
-QCoro::Task<> WorkspaceStatusRow::_toggleTelegram(bool enabled) {
+QCoro::Task<> WorkspaceStatusRow::toggleTelegram(bool enabled) {
     QPointer<state::Container> container(&container_);
     QPointer<WorkspaceStatusRow> self(this);
     auto repository = container_.instance(config::configRepositoryProvider);

@@ -26,10 +26,7 @@ class WorkspaceStatusRow : public QWidget {
 public:
     explicit WorkspaceStatusRow(state::Container& container, QWidget* parent = nullptr);
 
-    QCoro::Task<> _handleRuntimeAction(RuntimeCardAction action);
-    QCoro::Task<> _savePrimaryModel(QString modelRef);
-    QCoro::Task<> _toggleTelegram(bool enabled);
-    QCoro::Task<> _toggleWechat(bool enabled);
+    QCoro::Task<> toggleTelegram(bool enabled);
 
 private:
     void _rebuild();
@@ -40,6 +37,11 @@ private:
     WorkspaceStatusCard* statusCard_;
     QuickModelCard* modelCard_;
     QuickChannelCard* channelCard_;
+
+private:
+    QCoro::Task<> _handleRuntimeAction(RuntimeCardAction action);
+    QCoro::Task<> _savePrimaryModel(QString modelRef);
+    QCoro::Task<> _toggleWechat(bool enabled);
 };
 
 } // namespace zanthe::workspace

@@ -30,14 +30,14 @@ TEST(ModelAuthCommand, EachLoginKindHasItsArguments) {
     };
     for (const auto& row : cases) {
         const AuthChoiceDef& choice = ModelCatalog::authChoiceById(row.provider, row.choice);
-        EXPECT_EQ(LocalModelAuthService::_buildCommandArgs(row.provider, choice), row.args) << row.choice;
+        EXPECT_EQ(LocalModelAuthService::buildCommandArgs(row.provider, choice), row.args) << row.choice;
     }
     AuthChoiceDef anthropic;
     anthropic.commandKind = "anthropic-setup-token";
-    EXPECT_EQ(LocalModelAuthService::_buildCommandArgs("someone-else", anthropic).last(), "anthropic");
+    EXPECT_EQ(LocalModelAuthService::buildCommandArgs("someone-else", anthropic).last(), "anthropic");
     AuthChoiceDef bare;
     bare.commandKind = "models-auth-login";
-    EXPECT_EQ(LocalModelAuthService::_buildCommandArgs("qwen", bare).last(), "qwen");
+    EXPECT_EQ(LocalModelAuthService::buildCommandArgs("qwen", bare).last(), "qwen");
 }
 
 class ModelAuth : public ::testing::Test {
@@ -89,7 +89,7 @@ TEST_F(ModelAuth, TheTerminalRunsTheLoginAtTheRootWithEveryWordQuoted) {
 }
 
 TEST(ModelAuthTerminalLine, SurvivesASingleQuoteInThePath) {
-    EXPECT_EQ(LocalModelAuthService::_terminalCommand("/Apps/O'Neil/node", {"/Apps/O'Neil/openclaw.mjs", "models"}),
+    EXPECT_EQ(LocalModelAuthService::terminalCommand("/Apps/O'Neil/node", {"/Apps/O'Neil/openclaw.mjs", "models"}),
               R"('/Apps/O'\''Neil/node' '/Apps/O'\''Neil/openclaw.mjs' 'models')");
 }
 
