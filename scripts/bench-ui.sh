@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build_dir="${ZANTHE_BUILD_DIR:-build}"
 runs="${BENCH_RUNS:-10}"
 rounds="${BENCH_ROUNDS:-10}"
-zanthe="$build_dir/zanthe"
+zanthe="$build_dir/zanthe-tour"
 [ -x "$zanthe" ] || { echo "No $zanthe: run scripts/build.sh first." >&2; exit 1; }
 export ZANTHE_URL_OPENER=/bin/true ZANTHE_TERMINAL=/bin/true
 
