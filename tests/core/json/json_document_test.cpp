@@ -62,14 +62,13 @@ TEST(JsonDocument, AFailedWriteKeepsThePreviousDocument) {
     TempInstallation inst;
     const QString path = inst.write("config/doc.json", "{\"kept\": true}\n");
     QFile::setPermissions(inst.path("config"), QFile::ReadOwner | QFile::ExeOwner);
-    const bool canStillWrite = QFileInfo(inst.path("config")).isWritable();  // root ignores modes
-    if (!canStillWrite) {
-        EXPECT_THROW(zanthe::json::writeJsonDocument(path, Json::object({{"kept", false}})), zanthe::FileSystemError);
+    if (QFileInfo(inst.path("config")).isWritable()) {
+        QFile::setPermissions(inst.path("config"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user writes into read-only folders (root)";
     }
+    EXPECT_THROW(zanthe::json::writeJsonDocument(path, Json::object({{"kept", false}})), zanthe::FileSystemError);
     QFile::setPermissions(inst.path("config"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!canStillWrite) {
-        EXPECT_EQ(inst.read("config/doc.json"), "{\"kept\": true}\n");
-    }
+    EXPECT_EQ(inst.read("config/doc.json"), "{\"kept\": true}\n");
 }
 
 TEST(JsonDocument, AFileWhereTheFolderShouldBeIsAFileSystemError) {

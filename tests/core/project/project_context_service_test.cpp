@@ -123,6 +123,9 @@ TEST(ProjectContextService, ZanthectlCopiedIntoABundleFindsItsSibling) {
     QDir().mkpath(inst.path("inst/Zanthe.app/Contents/MacOS"));
     const QString copy = inst.path("inst/Zanthe.app/Contents/MacOS/zanthectl");
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), copy));
+    // The core library travels with it, as in a real bundle.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTHE_BINARY_DIR "/libzanthe-core.so.0"),
+                            inst.path("inst/Zanthe.app/Contents/MacOS/libzanthe-core.so.0")));
     QProcess process;
     process.setWorkingDirectory(QDir::tempPath());
     process.start(copy, {"root"});

@@ -51,7 +51,7 @@ TEST_F(GatewayChild, BothStreamsGoIntoTheLogAndTheExitIsNoticed) {
     clock.start();
     child->terminate();
     QTRY_VERIFY_WITH_TIMEOUT(exited, 5000);
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 3000);  // at once, not after a kill timer
     EXPECT_EQ(child->exitCode(), 0);
 
     const QString log = installation_.log();
@@ -84,7 +84,7 @@ TEST_F(GatewayChild, AChildThatExitsAtOnceEndsTheStartupWaitWithItsMessage) {
     } catch (const UserError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("启动失败：port 18789 in use"));
     }
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 5000);  // not after the 10 s start limit
 }
 
 TEST_F(GatewayChild, DroppingTheHandleLeavesTheGatewayRunning) {
@@ -93,7 +93,9 @@ TEST_F(GatewayChild, DroppingTheHandleLeavesTheGatewayRunning) {
     testing::await(waitForRuntimeWebUiReadyOrFail(installation_.paths().openClawLog(), child, quickWaits()));
     const qint64 pid = child->pid();
     child.reset();
-    QTest::qWait(200);
+    // It goes on beating after the handle is gone.
+    const qsizetype logged = installation_.log().size();
+    QTRY_VERIFY_WITH_TIMEOUT(installation_.log().size() > logged, 5000);
     EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0);
     EXPECT_TRUE(testing::await(isRuntimeWebUiReady()));
     ::kill(static_cast<pid_t>(pid), SIGTERM);

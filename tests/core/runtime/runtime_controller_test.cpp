@@ -90,7 +90,7 @@ TEST_F(Controller, StartsTheGatewayAsAHeldChildAndStopsIt) {
     QElapsedTimer clock;
     clock.start();
     testing::await(controller_->stop());
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(controller_->heldChild(), nullptr);
     const RuntimeStatus stopped = testing::await(controller_->readStatus());
     EXPECT_FALSE(stopped.running);

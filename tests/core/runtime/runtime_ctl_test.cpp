@@ -31,8 +31,7 @@ TEST(RuntimeCtl, StartLeavesTheRuntimeRunningAndLoggingAfterZanthectlExits) {
 
     // Its output no longer has a reader in zanthectl, yet it keeps writing its log.
     const qsizetype before = installation.log().size();
-    QTest::qWait(600);
-    EXPECT_GT(installation.log().size(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(installation.log().size() > before, 5000);
     EXPECT_TRUE(testing::await(isRuntimeWebUiReady()));
 
     const platform::ProcessResult status = zanthectl(installation, {"status"});

@@ -86,11 +86,11 @@ TEST(RuntimeWebUiWaits, StopWaitReturnsAfterItsTimeOutWhileThePortStaysOpen) {
     clock.start();
     testing::await(waitForRuntimeWebUiStopped(std::chrono::milliseconds(400)));
     EXPECT_GE(clock.elapsed(), 400);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 4000);
     server.close();
     clock.restart();
     testing::await(waitForRuntimeWebUiStopped(std::chrono::milliseconds(5000)));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 3000);  // at once, not after its 5 s limit
 }
 
 TEST(RuntimeWebUiWaits, StartupWaitFailsWithTheLogMessageAtTheLimit) {

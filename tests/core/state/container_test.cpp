@@ -92,8 +92,7 @@ TEST(Container, DerivedProvidersFollowTheirDependency) {
     QObject::connect(&container.watch(doubledProvider), &Cell::changed, [&] { ++notified; });
     container.read(counterProvider).value = 8;
     container.invalidate(answerProvider);
-    QTest::qWait(50);  // let both recompute
-    EXPECT_EQ(container.watch(doubledProvider).value(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return container.watch(doubledProvider).value() == 100; }, 5000));
     EXPECT_GT(notified, 0);
 }
 

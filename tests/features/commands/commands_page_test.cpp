@@ -2,6 +2,7 @@
 #include "features/commands/presentation/quick_command_card.h"
 
 #include "support/ui/page_harness.h"
+#include "support/file_wait.h"
 #include "support/qt_printers.h"
 
 #include <QClipboard>
@@ -56,16 +57,16 @@ protected:
 
 TEST_F(CommandsPageTest, WithoutNodeEveryCardShowsDotsAndBothButtonsSaySo) {
     show();
-    QTest::qWait(50);
-    for (auto* card : cards()) {
-        EXPECT_EQ(card->commandText(), QStringLiteral("..."));
-    }
     commands::QuickCommandCard* status = card(QStringLiteral("查看状态"));
     for (const char* name : {"commandOpenButton", "commandCopyButton"}) {
         delete page->findChild<shared::TransientNotice*>();
         status->findChild<QPushButton*>(name)->click();
         EXPECT_TRUE(waitFor([&] { return noticeText(page.get()) == QStringLiteral("未找到可用的 Node 可执行文件"); }))
             << name;
+    }
+    // The page has looked for Node by now (the notice says so) and found none.
+    for (auto* card : cards()) {
+        EXPECT_EQ(card->commandText(), QStringLiteral("..."));
     }
     EXPECT_FALSE(QFile::exists(recorder_ + ".calls"));
 }
@@ -91,10 +92,9 @@ TEST_F(CommandsPageTest, OpenPutsTheCommandIntoATerminal) {
     commands::QuickCommandCard* models = card(QStringLiteral("模型列表"));
     models->findChild<QPushButton*>("commandOpenButton")->click();
     ASSERT_TRUE(waitFor([&] { return noticeText(page.get()) == QStringLiteral("已打开命令行，当前命令已预填"); }));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(recorder_ + ".calls"); }));
-    QFile calls(recorder_ + ".calls");
-    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(calls.readAll()).contains(QStringLiteral(R"("models" "list")")));
+    EXPECT_TRUE(waitForFileContent(recorder_ + ".calls",
+                                   [](const QString& calls) { return calls.contains(R"("models" "list")"); }))
+        << readTextFile(recorder_ + ".calls").toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "core/project/project_providers.h"
 #include "core/runtime/providers/runtime_providers.h"
+#include "support/file_wait.h"
 #include "support/ui/page_harness.h"
 #include "fixtures/substitute_runtime.h"
 #include "support/await.h"
@@ -70,9 +71,7 @@ TEST_F(StartFromWelcomeTest, StartingFromTheWelcomePageOpensTheWebUiAndTheWorksp
     start->click();
     ASSERT_TRUE(waitFor([&] { return noticeText(&root) == QStringLiteral("已提交启动"); }, 30000))
         << noticeText(&root).toStdString() << "\n" << installation.log().toStdString();
-    ASSERT_TRUE(waitFor([&] { return !openedAddresses().isEmpty(); }));
-    QTest::qWait(200);  // a second opening would have shown by now
-    EXPECT_EQ(openedAddresses(), QStringList{QStringLiteral("http://127.0.0.1:18789")});
+    ASSERT_TRUE(waitForFileContent(openerCalls, [](const QString& calls) { return calls.endsWith('\n'); }));
 
     container.read(app::appRouterProvider).go(QStringLiteral("/workspace"));
     QLabel* title = nullptr;
@@ -80,6 +79,8 @@ TEST_F(StartFromWelcomeTest, StartingFromTheWelcomePageOpensTheWebUiAndTheWorksp
         title = root.findChild<QLabel*>(QStringLiteral("workspaceRuntimeTitle"));
         return title && title->text() == QStringLiteral("运行中");
     })) << (title ? title->text().toStdString() : "no workspace page");
+    // Opened once, and only the web UI: the whole start is over by now.
+    EXPECT_EQ(openedAddresses(), QStringList{QStringLiteral("http://127.0.0.1:18789")});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "features/shared/transient_notice.h"
 #include "ui/page_table.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -344,7 +345,8 @@ TEST_F(ModelsPageTest, TheDrawerClosesOnEscapeOrAClickBesideItButNotInsideIt) {
     click("modelAddButton");
     ModelEditorDrawerLayer* layer = drawer();
     ASSERT_NE(layer, nullptr);
-    QTest::qWait(400);  // the entrance
+    // The entrance is over once its animation is gone.
+    ASSERT_TRUE(waitUntil([&] { return layer->findChildren<QAbstractAnimation*>().isEmpty(); }));
     const QRect panel = layer->drawer()->geometry();
     QTest::mouseClick(layer, Qt::LeftButton, {}, panel.center());
     QTest::mouseClick(layer->drawer(), Qt::LeftButton, {}, QPoint(panel.width() / 2, 30));

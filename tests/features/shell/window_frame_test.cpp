@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -64,9 +65,13 @@ TEST(CloseConfirmation, OnlyConfirmClosesTheWindow) {
         EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("confirmationMessage"))->text(),
                   QStringLiteral("确认退出Tidelark吗？"));
         EXPECT_FALSE(window.manager->calls.contains("close"));
+        QPointer<shared::ConfirmationDialog> open(dialog);
         c.act(*dialog);
-        QTest::qWait(20);
-        EXPECT_EQ(window.manager->calls.contains("close"), c.closes) << c.answer;
+        // The answer is given once the dialog is gone; a close follows it at once.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); })) << c.answer;
+        EXPECT_EQ(QTest::qWaitFor([&] { return window.manager->calls.contains("close"); }, c.closes ? 5000 : 0),
+                  c.closes)
+            << c.answer;
     }
 }
 
