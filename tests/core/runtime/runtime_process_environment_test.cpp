@@ -43,6 +43,33 @@ TEST(RuntimeProcessEnvironment, ReplacesInheritedRuntimeVariables) {
     EXPECT_EQ(result.value("OPENCLAW_CONFIG_PATH"), installation.path("config/openclaw.json"));
 }
 
+TEST(RuntimeProcessEnvironment, CarriesModelKeysAndTheConfigurationForPlugins) {
+    TempInstallation installation;
+    QProcessEnvironment inherited = environmentWith("PATH", "/bin");
+    inherited.insert("OPENCLAW_OAUTH_DIR", "/home/someone/.openclaw/oauth");
+    installation.write("config/model.json", R"({"models": [
+      {"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-4o", "api_key": " sk-openai ", "enabled": true},
+      {"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-5", "api_key": "sk-later", "enabled": true},
+      {"provider": "anthropic", "auth_choice": "apiKey", "model": "claude", "api_key": "sk-ant", "enabled": false},
+      {"provider": "mistral", "auth_choice": "mistral-api-key", "model": "m", "api_key": "", "enabled": true},
+      {"provider": "openai", "auth_choice": "openai-codex", "model": "o", "api_key": "unused", "enabled": true}
+    ]})");
+    qputenv("OPENCLAW_OAUTH_DIR", "/home/someone/.openclaw/oauth");
+    const QProcessEnvironment built = testing::await(buildRuntimeProcessEnvironment(installation.paths()));
+    qunsetenv("OPENCLAW_OAUTH_DIR");
+    EXPECT_EQ(built.value("OPENAI_API_KEY"), "sk-openai");  // trimmed, the first model wins
+    EXPECT_FALSE(built.contains("ANTHROPIC_API_KEY"));      // disabled
+    EXPECT_FALSE(built.contains("MISTRAL_API_KEY"));        // no key
+    EXPECT_EQ(built.value("OPENCLAW_CONFIG"), installation.path("config/openclaw.json"));
+    EXPECT_FALSE(built.contains("OPENCLAW_OAUTH_DIR"));
+
+    // An unreadable model.json gives no keys but still the installation's variables.
+    installation.write("config/model.json", "{ broken");
+    const QProcessEnvironment fallback = testing::await(buildRuntimeProcessEnvironment(installation.paths()));
+    EXPECT_FALSE(fallback.contains("OPENAI_API_KEY"));
+    EXPECT_EQ(fallback.value("OPENCLAW_HOME"), installation.root());
+}
+
 TEST(RuntimeProcessEnvironment, KeepsTheNodeFolderOnceHoweverTheInheritedPathWritesIt) {
     TempInstallation installation;
     installation.write("node_mac/bin/node", "");

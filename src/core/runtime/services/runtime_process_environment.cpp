@@ -2,12 +2,14 @@
 
 #include "core/errors/user_error.h"
 #include "core/json/json_document.h"
+#include "core/models/catalog/model_catalog.h"
 #include "core/platform/process_runner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <set>
 
@@ -70,16 +72,43 @@ void prependPortableNodePaths(QProcessEnvironment& environment, const project::P
     environment.insert(key, unique.join(QLatin1Char(':')));
 }
 
-QProcessEnvironment runtimeProcessEnvironment(const project::ProjectPaths& paths, QProcessEnvironment inherited) {
+QList<QPair<QString, QString>> modelKeyVariables(const config::ModelConfig& models) {
+    QList<QPair<QString, QString>> variables;
+    QSet<QString> seen;
+    for (const config::RegisteredModelConfig& model : models.enabledModels()) {
+        const QString key = model.apiKey().trimmed();
+        const QString name = models::ModelCatalog::authChoiceById(model.provider(), model.authChoice()).envVar.trimmed();
+        if (key.isEmpty() || name.isEmpty() || seen.contains(name)) {
+            continue;
+        }
+        seen.insert(name);
+        variables.append({name, key});
+    }
+    return variables;
+}
+
+QProcessEnvironment runtimeProcessEnvironment(const project::ProjectPaths& paths, QProcessEnvironment inherited,
+                                              const config::ModelConfig& models) {
+    for (const auto& [name, key] : modelKeyVariables(models)) {
+        inherited.insert(name, key);
+    }
     inherited.insert(QStringLiteral("OPENCLAW_HOME"), paths.root());
     inherited.insert(QStringLiteral("OPENCLAW_STATE_DIR"), paths.stateDir());
     inherited.insert(QStringLiteral("OPENCLAW_CONFIG_PATH"), paths.openClawJson5());
+    inherited.insert(QStringLiteral("OPENCLAW_CONFIG"), paths.openClawJson5());
+    inherited.remove(QStringLiteral("OPENCLAW_OAUTH_DIR"));
     prependPortableNodePaths(inherited, paths);
     return inherited;
 }
 
 QCoro::Task<QProcessEnvironment> buildRuntimeProcessEnvironment(project::ProjectPaths paths) {
-    co_return runtimeProcessEnvironment(paths, QProcessEnvironment::systemEnvironment());
+    config::ModelConfig models;
+    try {
+        models = config::ModelConfig::fromRaw(json::readJsonMap(paths.modelConfig()));
+    } catch (const std::exception&) {
+        // Unreadable: the start refuses it with its reason; terminals still open.
+    }
+    co_return runtimeProcessEnvironment(paths, QProcessEnvironment::systemEnvironment(), models);
 }
 
 QCoro::Task<QString> readOpenClawVersion(QString packageJsonPath) {
