@@ -1,31 +1,17 @@
 #include "core/runtime/services/runtime_process_environment.h"
 
-#include "core/errors/user_error.h"
 #include "core/json/json_document.h"
 #include "core/models/catalog/model_catalog.h"
-#include "core/platform/process_runner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <set>
 
 namespace zanthe::runtime {
 
-namespace {
-
-QCoro::Task<platform::ProcessResult> runTool(QString program, QStringList arguments) {
-    platform::ProcessResult result = co_await platform::runProcess(program, arguments);
-    if (!result.started) {
-        throw UserError(QStringLiteral("无法运行 %1：%2").arg(program, result.errorText));
-    }
-    co_return result;
-}
-
-} // namespace
 
 QString resolvePathEnvironmentKey(const QProcessEnvironment& environment) {
     if (environment.contains(QStringLiteral("PATH"))) {
@@ -127,66 +113,6 @@ QCoro::Task<QString> readOpenClawVersion(QString packageJsonPath) {
         co_return json::toQString(document["version"]).trimmed();
     } catch (const std::exception&) {
         co_return QString();
-    }
-}
-
-bool isOpenClawRuntimeCommand(const QString& command) {
-    const QString trimmed = command.trimmed();
-    if (trimmed.isEmpty()) {
-        return false;
-    }
-    // A gateway started by the runtime itself renames its process, so `ps` shows
-    // neither the entry script nor the Node path.
-    const QString firstWord = trimmed.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
-    return trimmed.contains(QLatin1String("openclaw.mjs")) || trimmed.contains(QLatin1String("node_mac/bin/node")) ||
-           trimmed.contains(QLatin1String("node_mac\\bin\\node")) || firstWord == QLatin1String("openclaw-gateway");
-}
-
-QCoro::Task<bool> isOpenClawRuntimePid(QString pid, PortStopTools tools) {
-    QStringList arguments;
-    arguments << QStringLiteral("-p") << pid << QStringLiteral("-o") << QStringLiteral("command=");
-    const platform::ProcessResult result = co_await runTool(tools.ps, arguments);
-    co_return result.exitCode == 0 && isOpenClawRuntimeCommand(result.stdoutText());
-}
-
-namespace {
-
-// The ids `lsof` lists for the gateway port, in its order.
-QCoro::Task<QStringList> gatewayPortPids(PortStopTools tools) {
-    QStringList lsofArguments;
-    lsofArguments << QStringLiteral("-ti") << QStringLiteral("tcp:%1").arg(kRuntimeGatewayPort);
-    const platform::ProcessResult listeners = co_await runTool(tools.lsof, lsofArguments);
-    QStringList pids;
-    for (const QString& line : listeners.stdoutText().split(QRegularExpression(QStringLiteral("\r?\n")))) {
-        if (!line.trimmed().isEmpty()) {
-            pids << line.trimmed();
-        }
-    }
-    co_return pids;
-}
-
-} // namespace
-
-QCoro::Task<bool> isPortHeldByOpenClaw(PortStopTools tools) {
-    const QStringList pids = co_await gatewayPortPids(tools);
-    for (const QString& pid : pids) {
-        const bool runtime = co_await isOpenClawRuntimePid(pid, tools);
-        if (runtime) {
-            co_return true;
-        }
-    }
-    co_return false;
-}
-
-QCoro::Task<> stopProcessesOnRuntimePort(PortStopTools tools) {
-    const QStringList pids = co_await gatewayPortPids(tools);
-    for (const QString& pid : pids) {
-        const bool runtime = co_await isOpenClawRuntimePid(pid, tools);
-        if (runtime) {
-            QStringList killArguments;
-            killArguments << QStringLiteral("-TERM") << pid;
-            co_await runTool(tools.kill, killArguments);
-        }
     }
 }
 
