@@ -99,6 +99,16 @@ bool offersChoice(const QString& providerId, const QString& choiceId) {
     return false;
 }
 
+// The provider's first auth choice that needs a key, if any.
+std::optional<QString> firstKeyedChoice(const QString& providerId) {
+    for (const models::AuthChoiceDef& choice : ModelCatalog::providerById(providerId).authChoices) {
+        if (choice.requiresApiKey) {
+            return choice.id;
+        }
+    }
+    return std::nullopt;
+}
+
 // `--key -`: the key comes from the first line of standard input, so that it does
 // not stand in the process list for every local user to read.
 QString readKeyFromInput() {
@@ -128,6 +138,12 @@ QCoro::Task<int> applyAndSave(ModelCenterController controller, EditorOptions op
             co_return refuse(QStringLiteral("服务提供方 %1 没有认证方式：%2").arg(providerId, *choice));
         }
         controller.changeAuthChoice(*choice);
+    } else if (options.get("--provider") && options.get("--key")) {
+        // A key given without a choice is meant for a choice that takes one; the
+        // provider's default may be a browser login that would leave it unused.
+        if (const std::optional<QString> keyed = firstKeyedChoice(controller.current()->selectedProviderId)) {
+            controller.changeAuthChoice(*keyed);
+        }
     }
     if (const auto model = options.get("--model")) controller.updateModel(*model);
     if (const auto alias = options.get("--alias")) controller.updateAlias(*alias);

@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QCoreApplication>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zanthe::json {
 
@@ -52,6 +57,20 @@ std::string formatJsonDocument(const Json& document) {
     return document.dump(2) + "\n";
 }
 
+QString temporaryPathFor(const QString& path) {
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+void removeLeftoverTemporaries(const QString& path) {
+    const QFileInfo info(path);
+    const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
+    const QStringList names = info.dir().entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        QFile::remove(info.dir().filePath(name));
+    }
+}
+
 void writeJsonDocument(const QString& path, const Json& document, Access access) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -59,19 +78,47 @@ void writeJsonDocument(const QString& path, const Json& document, Access access)
     }
     const std::string text = formatJsonDocument(document);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+    // Written beside the document under a name of our own and renamed over it: the
+    // rename replaces the document (or a link standing in its place) in one step.
+    // The temporary file gets its mode at creation, before any secret reaches it.
+    const QString temporary = temporaryPathFor(path);
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const mode_t mode = access == Access::ownerOnly ? (S_IRUSR | S_IWUSR) : (S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+    ::unlink(temporaryName.constData());
+    const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const auto fail = [&](int error) {
+        ::unlink(temporaryName.constData());
+        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    if (fd < 0) {
+        fail(errno);
     }
     if (access == Access::ownerOnly) {
-        // The temporary file gets the mode before any secret reaches it.
-        ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+        ::fchmod(fd, S_IRUSR | S_IWUSR);  // whatever the umask
     }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, reason));
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            fail(error);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(error);
+    }
+    if (::close(fd) != 0) {
+        fail(errno);
+    }
+    if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
+        fail(errno);
     }
 }
 

@@ -24,9 +24,17 @@ Json readJsonValue(const QString& path);
 
 // Writes a document as two-space indented JSON followed by one line feed. Missing
 // parent folders are created. The file is replaced atomically (a temporary file
-// renamed over it), so a crash or a full disk never leaves half a document.
+// beside it, temporaryPathFor, renamed over it), so a crash or a full disk never
+// leaves half a document; a link at `path` is replaced, never followed.
 // Throws FileSystemError on failure; the previous content then stays.
 void writeJsonDocument(const QString& path, const Json& document, Access access = Access::shared);
+
+// The temporary file writeJsonDocument uses for `path` in this process.
+QString temporaryPathFor(const QString& path);
+
+// Removes the temporary files that writes of `path` by killed processes left
+// behind. Only safe while no other process writes `path` (under the lock).
+void removeLeftoverTemporaries(const QString& path);
 
 // The exact text writeJsonDocument stores.
 std::string formatJsonDocument(const Json& document);

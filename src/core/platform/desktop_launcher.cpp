@@ -143,16 +143,17 @@ QCoro::Task<> openTerminalRunning(QString root, QString commandLine, QProcessEnv
     co_return;
 }
 
-QCoro::Task<> openTerminalPrefilled(QString root, QString commandText) {
+QCoro::Task<> openTerminalPrefilled(QString root, QString commandText, QProcessEnvironment environment) {
     const DesktopSettings settings = DesktopSettings::current();
     requireTerminal(settings);
     const LaunchCommand command = terminalPrefillCommand(settings, root, commandText);
     if (settings.system != DesktopSystem::macOS) {
-        startDetached(command, root, std::nullopt);
+        startDetached(command, root, environment);
         co_return;
     }
     ProcessOptions options;
     options.workingDirectory = root;
+    options.environment = environment;
     const ProcessResult result = co_await runProcess(command.program, command.arguments, options);
     if (!result.started) {
         throw UserError(QStringLiteral("无法启动 %1：%2").arg(command.program, result.errorText));

@@ -60,9 +60,9 @@ QCoro::Task<> openUrl(QString url);
 // application, with `environment`. Throws UserError when it cannot be started.
 QCoro::Task<> openTerminalRunning(QString root, QString commandLine, QProcessEnvironment environment);
 
-// Opens a terminal at `root` with `commandText` typed in but not run. On macOS it
-// waits for osascript and fails with its output when it exits non-zero; on Linux
-// the terminal is started detached.
-QCoro::Task<> openTerminalPrefilled(QString root, QString commandText);
+// Opens a terminal at `root` with `commandText` typed in but not run, with
+// `environment`. On macOS it waits for osascript and fails with its output when it
+// exits non-zero; on Linux the terminal is started detached.
+QCoro::Task<> openTerminalPrefilled(QString root, QString commandText, QProcessEnvironment environment);
 
 } // namespace zanthe::platform

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -110,11 +111,11 @@ TEST_F(ConfigRepositoryTest, BadDocumentsFailWithTheFileNamedAndWriteNothing) {
         }
         EXPECT_EQ(local.read("config/openclaw.json"), previous) << c.content;
 
-        // A save writes its own document, then fails to regenerate: the runtime
-        // configuration stays as it was.
+        // A save whose regeneration fails writes neither its document nor the
+        // runtime configuration.
         if (QByteArray(c.file) != "config/telegram.json") {
             EXPECT_THROW(await(repo.saveTelegramConfig(TelegramConfig("t", "", true))), ConfigFormatError) << c.content;
-            EXPECT_TRUE(local.read("config/telegram.json").contains("\"t\"")) << c.content;
+            EXPECT_FALSE(local.exists("config/telegram.json")) << c.content;
             EXPECT_EQ(local.read("config/openclaw.json"), previous) << c.content;
         }
         EXPECT_EQ(local.read(c.file), QByteArray(c.content));
@@ -147,7 +148,8 @@ TEST_F(ConfigRepositoryTest, FileSystemFailuresReachTheCallerAndKeepDocuments) {
     EXPECT_THROW(await(repository.saveWeixinConfig(WeixinConfig(true))), FileSystemError);
     EXPECT_EQ(inst.read("config/weixin.json"), "{\n  \"enabled\": true\n}\n");
     EXPECT_TRUE(QFileInfo(inst.path("config/openclaw.json")).isDir());
-    EXPECT_EQ(QDir(inst.path("config")).entryList(QDir::Files | QDir::Hidden), QStringList{"weixin.json"});
+    EXPECT_EQ(QDir(inst.path("config")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".zanthe.lock", "weixin.json"}));
 }
 
 TEST_F(ConfigRepositoryTest, ReadOnlyConfigFolder) {
@@ -162,6 +164,47 @@ TEST_F(ConfigRepositoryTest, ReadOnlyConfigFolder) {
     QFile::setPermissions(inst.path("config"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(inst.read("config/weixin.json"), "{\n  \"enabled\": false\n}\n");
     EXPECT_EQ(inst.read("config/openclaw.json"), before);
+}
+
+TEST_F(ConfigRepositoryTest, NeverWritesThroughALinkOutOfTheInstallation) {
+    QTemporaryDir outside;
+    const QString keys = outside.filePath("authorized_keys");
+    QFile file(keys);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ssh-ed25519 AAAA user\n");
+    file.close();
+    QDir().mkpath(inst.path("config"));
+    for (const char* name : {"config/openclaw.json", "config/weixin.json"}) {
+        ASSERT_TRUE(QFile::link(keys, inst.path(name)));
+        try {
+            await(repository.saveWeixinConfig(WeixinConfig(true)));
+            ADD_FAILURE() << "wrote through " << name;
+        } catch (const zanthe::UserError& error) {
+            EXPECT_TRUE(error.message().contains(inst.path(name)) && error.message().contains(keys))
+                << error.message().toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(inst.path(name)).isSymLink());
+        QFile::remove(inst.path(name));
+    }
+    QFile check(keys);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), "ssh-ed25519 AAAA user\n");
+    EXPECT_FALSE(inst.exists("config/weixin.json"));
+
+    // A link inside the installation is written through.
+    inst.write("shared/weixin.json", "{}");
+    ASSERT_TRUE(QFile::link(inst.path("shared/weixin.json"), inst.path("config/weixin.json")));
+    await(repository.saveWeixinConfig(WeixinConfig(true)));
+    EXPECT_EQ(inst.read("shared/weixin.json"), "{\n  \"enabled\": true\n}\n");
+}
+
+TEST_F(ConfigRepositoryTest, ConfigFolderIsPrivateAndLeftoversOfKilledSavesGo) {
+    await(repository.saveWeixinConfig(WeixinConfig(true)));
+    EXPECT_EQ(modeOf("config"), 0700u);
+    inst.write("config/.model.json.4242.tmp", "{\"half");
+    inst.write("config/.openclaw.json.4243.tmp", "{\"half");
+    await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/y"); }));
+    EXPECT_EQ(QDir(inst.path("config")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(ConfigProviders, SnapshotFollowsInvalidation) {

@@ -38,6 +38,11 @@ QStringList keys(const Json& object) {
     return names;
 }
 
+// The copies kept of unusable runtime configurations.
+QStringList invalidCopies(const TempInstallation& inst) {
+    return QDir(inst.path("config")).entryList({"openclaw.json.invalid-*"}, QDir::Files);
+}
+
 } // namespace
 
 TEST(RuntimeConfigBuilder, NoEnabledModel) {
@@ -174,27 +179,47 @@ TEST(RuntimeConfigBuilder, WrongTypesInChannelDocumentsFailTheBuild) {
     }
 }
 
-TEST(RuntimeConfigBuilder, MergesIntoTheExistingFileAtTheTopLevel) {
+TEST(RuntimeConfigBuilder, MergesOneLevelBelowTheTopSoOtherKeysSurvive) {
     TempInstallation inst;
-    inst.write("config/openclaw.json",
-               R"({"meta": {"lastTouchedVersion": "1"}, "channels": {"slack": {"enabled": true}}, "plugins": {"x": [1, 2]}, "models": {"mode": "merge"}})");
+    // What the runtime, the plug-in install and the user put there.
+    inst.write("config/openclaw.json", R"({
+      "meta": {"lastTouchedVersion": "1"},
+      "gateway": {"mode": "remote", "auth": {"mode": "token", "token": "runtime-token"}, "controlUi": {"x": 1}},
+      "agents": {"defaults": {"compaction": {"mode": "safeguard"}, "workspace": "/old"}, "list": [1]},
+      "channels": {"discord": {"enabled": true}, "telegram": {"routeTag": "t1", "botToken": "old", "allowFrom": ["9"]},
+                   "feishu": {"enabled": true}},
+      "models": {"mode": "merge", "providers": {"mine": {"baseUrl": "http://mine"}}}
+    })");
     const OpenClawRuntimeConfigBuilder builder;
     const Json telegram = Json::parse(R"({"enabled": true, "bot_token": "t"})");
-    await(builder.writeRuntimeFiles(Json::object(), ModelConfig(), inst.paths(), telegram, false, Json::object()));
+    const ModelConfig custom("", {}, {model("vllm", "vllm", "q", "http://h")});
+    await(builder.writeRuntimeFiles(Json::object(), custom, inst.paths(), telegram, false, Json::object()));
 
     Json written = Json::parse(inst.read("config/openclaw.json").toStdString());
-    EXPECT_EQ(keys(written), (QStringList{"meta", "channels", "plugins", "models", "gateway", "agents"}));
-    EXPECT_EQ(written["meta"].dump(), R"({"lastTouchedVersion":"1"})");
-    EXPECT_EQ(written["plugins"].dump(), R"({"x":[1,2]})");
-    EXPECT_EQ(written["models"].dump(), R"({"mode":"merge"})");  // no custom provider: left alone
-    EXPECT_EQ(keys(written["channels"]), QStringList{"telegram"});  // replaced whole
+    EXPECT_EQ(keys(written), (QStringList{"meta", "gateway", "agents", "channels", "models"}));
+    EXPECT_EQ(written["gateway"].dump(),
+              R"({"mode":"local","auth":{"mode":"none","token":"runtime-token"},"controlUi":{"x":1},"port":18789,"bind":"loopback"})");
+    EXPECT_EQ(written["agents"]["defaults"]["compaction"].dump(), R"({"mode":"safeguard"})");
+    EXPECT_EQ(written["agents"]["list"].dump(), "[1]");
+    EXPECT_EQ(written["agents"]["defaults"]["workspace"], QDir(inst.path("config/state/workspace")).absolutePath().toStdString());
+    // Unmanaged channels and unknown keys stay; a switched-off channel goes; managed keys follow the build.
+    EXPECT_EQ(keys(written["channels"]), (QStringList{"discord", "telegram"}));
+    EXPECT_EQ(written["channels"]["telegram"]["routeTag"], "t1");
+    EXPECT_EQ(written["channels"]["telegram"]["botToken"], "t");
+    EXPECT_FALSE(written["channels"]["telegram"].contains("allowFrom"));
+    EXPECT_EQ(keys(written["models"]["providers"]), (QStringList{"mine", "vllm"}));
+    EXPECT_EQ(written["models"]["mode"], "merge");
 
-    // A custom provider replaces the old section in place.
-    const ModelConfig models("", {}, {model("vllm", "vllm", "q", "http://h")});
-    await(builder.writeRuntimeFiles(Json::object(), models, inst.paths(), telegram, false, Json::object()));
+    // The custom model deleted: its provider entry (and key) goes, the user's stays.
+    await(builder.writeRuntimeFiles(Json::object(), ModelConfig(), inst.paths(), telegram, false, Json::object()));
     written = Json::parse(inst.read("config/openclaw.json").toStdString());
-    EXPECT_EQ(keys(written), (QStringList{"meta", "channels", "plugins", "models", "gateway", "agents"}));
-    EXPECT_EQ(keys(written["models"]), QStringList{"providers"});
+    EXPECT_EQ(written["models"].dump(), R"({"mode":"merge","providers":{"mine":{"baseUrl":"http://mine"}}})");
+    EXPECT_EQ(written["gateway"]["auth"]["token"], "runtime-token");
+
+    // Only Zanthe's providers there: the section goes with them.
+    inst.write("config/openclaw.json", R"({"models": {"providers": {"openai": {"apiKey": "sk-old"}}}})");
+    await(builder.writeRuntimeFiles(Json::object(), ModelConfig(), inst.paths(), telegram, false, Json::object()));
+    EXPECT_FALSE(inst.read("config/openclaw.json").contains("sk-old"));
 }
 
 TEST(RuntimeConfigBuilder, WritesAFreshFileOwnerOnly) {
@@ -212,7 +237,7 @@ TEST(RuntimeConfigBuilder, WritesAFreshFileOwnerOnly) {
     const Json written = Json::parse(text.toStdString());
     EXPECT_EQ(QString::fromStdString(written["agents"]["defaults"]["workspace"].get<std::string>()),
               QDir(inst.path("config/state/workspace")).absolutePath());
-    EXPECT_FALSE(inst.exists("config/openclaw.json.invalid"));
+    EXPECT_TRUE(invalidCopies(inst).isEmpty());
 }
 
 TEST(RuntimeConfigBuilder, UnusableExistingFileIsReplacedAndKeptBeside) {
@@ -233,11 +258,12 @@ TEST(RuntimeConfigBuilder, UnusableExistingFileIsReplacedAndKeptBeside) {
                                                                Json::object(), false, Json::object()));
         const Json written = Json::parse(inst.read("config/openclaw.json").toStdString());
         EXPECT_EQ(keys(written), (QStringList{"gateway", "agents", "channels"})) << c.content;
-        EXPECT_EQ(inst.exists("config/openclaw.json.invalid"), c.kept) << c.content;
-        if (c.kept) {
-            EXPECT_EQ(inst.read("config/openclaw.json.invalid"), QByteArray(c.content));
+        const QStringList copies = invalidCopies(inst);
+        EXPECT_EQ(copies.size(), c.kept ? 1 : 0) << c.content;
+        if (c.kept && copies.size() == 1) {
+            EXPECT_EQ(inst.read("config/" + copies.front()), QByteArray(c.content));
             struct stat status {};
-            ASSERT_EQ(::stat(QFile::encodeName(inst.path("config/openclaw.json.invalid")).constData(), &status), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(inst.path("config/" + copies.front())).constData(), &status), 0);
             EXPECT_EQ(status.st_mode & 0777, 0600u);
         }
     }

@@ -94,7 +94,7 @@ TEST(DesktopActions, UseTheConfiguredOpenerAndReportOneThatCannotStart) {
     EXPECT_THROW(testing::await(openUrl("http://127.0.0.1:18789")), UserError);
     qputenv("ZANTHE_TERMINAL", "");
     if (hostDesktopSystem() == DesktopSystem::freedesktop) {
-        EXPECT_THROW(testing::await(openTerminalPrefilled(installation.root(), "ls")), UserError);
+        EXPECT_THROW(testing::await(openTerminalPrefilled(installation.root(), "ls", QProcessEnvironment())), UserError);
     }
     qunsetenv("ZANTHE_URL_OPENER");
     qunsetenv("ZANTHE_TERMINAL");

@@ -5,6 +5,7 @@
 #include "support/temp_installation.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,39 @@ TEST_F(QuickCommands, NodeIsCheckedBeforeTheEntryScript) {
     QFile::remove(installation_.path("openclaw/openclaw.mjs"));
     installation_.write("node_mac/bin/node", "");
     EXPECT_EQ(failureOf(service_.buildCommandString({"status"})), "未找到 OpenClaw 运行时，无法启动");
+}
+
+TEST_F(QuickCommands, TheTerminalActsOnThisInstallation) {
+    installation_.write("node_mac/bin/node", "");
+    installation_.write("openclaw/openclaw.mjs", "");
+    installation_.write("config/model.json", R"({"models": [{"provider": "anthropic", "auth_choice": "apiKey",)"
+                                             R"( "model": "claude", "api_key": "sk-ant", "enabled": true}]})");
+    // A terminal that records its environment and its arguments.
+    const QString record = installation_.path("terminal-record");
+    const QString terminal = installation_.write(
+        "fake-terminal", "#!/bin/sh\nenv > \"$ZANTHE_RECORD.tmp\"; printf '%s\\n' \"$@\" >> \"$ZANTHE_RECORD.tmp\"; "
+                         "mv \"$ZANTHE_RECORD.tmp\" \"$ZANTHE_RECORD\"\n");
+    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("ZANTHE_TERMINAL", terminal.toUtf8());
+    qputenv("ZANTHE_RECORD", record.toUtf8());
+    qputenv("OPENCLAW_OAUTH_DIR", "/elsewhere/oauth");
+    testing::await(service_.openCommandShell({"status"}));
+    qunsetenv("ZANTHE_TERMINAL");
+    qunsetenv("OPENCLAW_OAUTH_DIR");
+
+    QString text;
+    for (int i = 0; i < 500 && text.isEmpty(); ++i) {
+        QThread::msleep(20);  // the detached terminal writes the record when it runs
+        text = QString::fromUtf8(installation_.read("terminal-record"));
+    }
+    const QStringList lines = text.split('\n');
+    EXPECT_TRUE(lines.contains("OPENCLAW_HOME=" + installation_.root())) << text.toStdString();
+    EXPECT_TRUE(lines.contains("OPENCLAW_CONFIG=" + installation_.path("config/openclaw.json")));
+    EXPECT_TRUE(lines.contains("OPENCLAW_CONFIG_PATH=" + installation_.path("config/openclaw.json")));
+    EXPECT_TRUE(lines.contains("ANTHROPIC_API_KEY=sk-ant"));
+    EXPECT_FALSE(text.contains("OPENCLAW_OAUTH_DIR"));
+    // The line typed in stays the short one.
+    EXPECT_TRUE(lines.contains(R"("node_mac/bin/node" "openclaw/openclaw.mjs" "status")"));
 }
 
 TEST(QuickCommandRelativePath, StripsTheRootOnlyAsAWholeFolder) {

@@ -5,13 +5,23 @@
 #include "fixtures/substitute_runtime.h"
 #include "support/await.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zanthe::runtime {
 namespace {
@@ -28,7 +38,11 @@ protected:
 
     ~Controller() override {
         // Never leave a gateway behind for the next test.
-        testing::await(makeController()->stop());
+        try {
+            testing::await(makeController()->stop());
+        } catch (const UserError&) {
+            // Another program holds the port: the test ends it.
+        }
     }
 
     std::unique_ptr<RuntimeControllerImpl> makeController() {
@@ -36,8 +50,8 @@ protected:
         settings.waits.startupLimit = std::chrono::seconds(10);
         settings.waits.startupPoll = std::chrono::milliseconds(100);
         settings.waits.stopPoll = std::chrono::milliseconds(50);
-        settings.childStopWait = std::chrono::seconds(2);
-        settings.finalStopWait = std::chrono::seconds(6);
+        settings.stop.limit = std::chrono::seconds(10);
+        settings.stop.poll = std::chrono::milliseconds(50);
         return std::make_unique<RuntimeControllerImpl>(
             context_, std::make_shared<config::FileConfigRepository>(context_), settings);
     }
@@ -162,7 +176,7 @@ TEST_F(Controller, AGatewayThatFailsReportsTheLogAndIsNoLongerHeld) {
     EXPECT_EQ(testing::await(controller_->readStatus()).message, "OpenClaw 当前未运行");
 }
 
-TEST_F(Controller, AGatewayStillComingUpAtTheLimitStaysHeld) {
+TEST_F(Controller, AStartThatTimesOutEndsWhatItStarted) {
     installation_.setSwitches({{"gateway", {{"neverListen", true}}}});
     RuntimeControllerImpl::Settings settings;
     settings.waits.startupLimit = std::chrono::milliseconds(500);
@@ -170,12 +184,34 @@ TEST_F(Controller, AGatewayStillComingUpAtTheLimitStaysHeld) {
     controller_ = std::make_unique<RuntimeControllerImpl>(
         context_, std::make_shared<config::FileConfigRepository>(context_), settings);
     EXPECT_TRUE(startFailure().startsWith(QStringLiteral("启动失败：\n[gateway] starting substitute")));
-    ASSERT_NE(controller_->heldChild(), nullptr);
-    const RuntimeStatus status = testing::await(controller_->readStatus());
-    EXPECT_TRUE(status.running);
-    EXPECT_EQ(status.message, "OpenClaw 进程已启动，正在等待 Web UI 就绪");
-    testing::await(controller_->stop());
     EXPECT_EQ(controller_->heldChild(), nullptr);
+    EXPECT_TRUE(installationRuntimeProcesses(installation_.paths()).isEmpty());
+    EXPECT_EQ(testing::await(controller_->readStatus()).message, "OpenClaw 当前未运行");
+}
+
+TEST_F(Controller, TheFailureMessageComesFromThisRunOnly) {
+    installation_.write("logs/openclaw.log", "Error: Gateway failed to start: an old failure\nunfinished line");
+    installation_.setSwitches({{"gateway", {{"exitCode", 1}, {"lines", {"this run broke"}}}}});
+    const QString failure = startFailure();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("启动失败：\n[gateway] starting substitute"))) << failure.toStdString();
+    EXPECT_TRUE(failure.endsWith("this run broke"));
+    EXPECT_FALSE(failure.contains("old failure"));
+    EXPECT_TRUE(installation_.log().contains("unfinished line\n[gateway] starting substitute"));
+}
+
+TEST_F(Controller, TheRuntimeInheritsNoDescriptorButItsStandardStreams) {
+    const QString secret = installation_.write("caller-secret", "x");
+    const int fd = ::open(QFile::encodeName(secret).constData(), O_RDONLY);  // no O_CLOEXEC on purpose
+    ASSERT_GE(fd, 0);
+    testing::await(controller_->start());
+    ::close(fd);
+    const qint64 pid = installation_.calls().at(0)["pid"];
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QStringList entries = fds.entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries);
+    ASSERT_FALSE(entries.isEmpty());
+    for (const QString& entry : entries) {
+        EXPECT_NE(QFileInfo(fds.filePath(entry)).symLinkTarget(), secret) << entry.toStdString();
+    }
 }
 
 TEST_F(Controller, StopsARuntimeItDoesNotHoldThroughThePort) {
@@ -197,18 +233,117 @@ TEST_F(Controller, RestartOfARuntimeStartedElsewhereEndsHoldingANewChild) {
     EXPECT_TRUE(testing::await(controller_->readStatus()).webUiReady);
 }
 
-TEST_F(Controller, APortHeldByAnotherProgramFailsTheStartAndIsLeftAlone) {
-    QTcpServer other;
-    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 18789));
-    QObject::connect(&other, &QTcpServer::newConnection, [&other] {
-        while (QTcpSocket* connection = other.nextPendingConnection()) {
-            connection->deleteLater();
+// Processes that are not this installation's runtime, started by the test.
+class Bystanders {
+public:
+    ~Bystanders() {
+        for (QProcess* process : processes_) {
+            process->kill();
+            process->waitForFinished(2000);
+            delete process;
         }
-    });
-    EXPECT_TRUE(startFailure().startsWith(QStringLiteral("启动失败：listen EADDRINUSE")));
+    }
+    // Starts `script` with Node in `folder`.
+    QProcess* node(const QString& folder, const QString& script) {
+        return start(QStandardPaths::findExecutable("node"), {"-e", script}, folder);
+    }
+    // Starts a program in `folder`, with OPENCLAW_HOME set to `home` when given.
+    QProcess* start(const QString& program, const QStringList& arguments, const QString& folder,
+                    const QString& home = {}) {
+        auto* process = new QProcess();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("OPENCLAW_HOME");
+        if (!home.isEmpty()) {
+            environment.insert("OPENCLAW_HOME", home);
+        }
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(folder);
+        process->start(program, arguments);
+        processes_ << process;
+        process->waitForReadyRead(5000);  // each prints "ready" once set up
+        return process;
+    }
+    bool allRunning() const {
+        return std::all_of(processes_.begin(), processes_.end(),
+                           [](QProcess* process) { return process->state() == QProcess::Running; });
+    }
+
+private:
+    QList<QProcess*> processes_;
+};
+
+TEST_F(Controller, APortHeldByAnotherProgramIsNamedAndLeftAlone) {
+    // A server whose command names an openclaw.mjs of another folder.
+    QTemporaryDir elsewhere;
+    QDir().mkpath(elsewhere.filePath("openclaw"));
+    Bystanders bystanders;
+    QProcess* server = bystanders.node(
+        elsewhere.filePath("openclaw"),
+        "require('http').createServer((q, r) => r.end('x')).listen(18789, '127.0.0.1', () => console.log('ready'));"
+        "process.title = 'node openclaw.mjs gateway';");
+    const QString pid = QString::number(server->processId());
+
+    const RuntimeStatus status = testing::await(controller_->readStatus());
+    EXPECT_FALSE(status.running || status.webUiReady);
+    EXPECT_TRUE(status.message.contains("端口 18789 已被其他程序占用：pid " + pid)) << status.message.toStdString();
+    const QString failure = startFailure();
+    EXPECT_TRUE(failure.startsWith("启动失败：端口 18789 已被其他程序占用：pid " + pid)) << failure.toStdString();
+    EXPECT_EQ(gatewayStarts(), 0);
+    try {
+        testing::await(controller_->stop());
+        ADD_FAILURE() << "stop reported success with the port held";
+    } catch (const UserError& error) {
+        EXPECT_TRUE(error.message().contains("pid " + pid)) << error.message().toStdString();
+    }
+    EXPECT_TRUE(bystanders.allRunning());
+}
+
+TEST_F(Controller, StopEndsOnlyThisInstallationsRuntime) {
+    testing::await(controller_->start());
+    Bystanders bystanders;
+    // A client connected to the gateway, and a shell-like program that inherited
+    // this installation's variables (a quick-command terminal).
+    bystanders.node(installation_.root(),
+                    "require('net').connect(18789, '127.0.0.1', () => console.log('ready')).on('error', () => {});"
+                    "setInterval(() => {}, 1e6);");
+    bystanders.start("sh", {"-c", "echo ready; exec sleep 1000"}, installation_.root(), installation_.root());
+
+    // Another installation (an empty folder) stops nothing of this one.
+    QTemporaryDir emptyRoot;
+    RuntimeControllerImpl other(project::ProjectContextService::withRoot(emptyRoot.path()),
+                                std::make_shared<config::FileConfigRepository>(
+                                    project::ProjectContextService::withRoot(emptyRoot.path())));
+    EXPECT_THROW(testing::await(other.stop()), UserError);
+    EXPECT_FALSE(testing::await(other.readStatus()).running);
+    EXPECT_TRUE(testing::await(controller_->readStatus()).webUiReady);
+
     testing::await(controller_->stop());
-    EXPECT_TRUE(other.isListening());
-    EXPECT_TRUE(testing::await(isRuntimeWebUiReady()));
+    EXPECT_FALSE(testing::await(isRuntimeWebUiReady()));
+    EXPECT_TRUE(installationRuntimeProcesses(installation_.paths()).isEmpty());
+    EXPECT_TRUE(bystanders.allRunning());
+}
+
+TEST_F(Controller, ARuntimeHandingOverToANewGenerationIsFollowedAndStoppedWhole) {
+    installation_.setSwitches({{"gateway", {{"respawnAfterMs", 200}, {"listenDelayMs", 1500}}}});
+    // The start waits for the new generation instead of failing at the old one's exit.
+    testing::await(controller_->start());
+    EXPECT_EQ(gatewayStarts(), 2);
+    EXPECT_TRUE(testing::await(controller_->readStatus()).webUiReady);
+    // A later Zanthe, holding nothing, starts no second runtime.
+    controller_ = makeController();
+    testing::await(controller_->start());
+    EXPECT_EQ(gatewayStarts(), 2);
+    testing::await(controller_->stop());
+    EXPECT_TRUE(installationRuntimeProcesses(installation_.paths()).isEmpty());
+
+    // A stop in the window where no generation listens still ends the new one.
+    auto starting = controller_->start();
+    QTRY_VERIFY_WITH_TIMEOUT(gatewayStarts() == 4, 5000);
+    auto stopper = makeController();
+    testing::await(stopper->stop());
+    EXPECT_TRUE(installationRuntimeProcesses(installation_.paths()).isEmpty());
+    EXPECT_THROW(testing::await(std::move(starting)), UserError);
+    EXPECT_FALSE(testing::await(isRuntimeWebUiReady()));
 }
 
 TEST_F(Controller, AGatewayIgnoringSigtermIsWaitedForButNeverKilled) {

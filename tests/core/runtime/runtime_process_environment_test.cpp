@@ -43,6 +43,33 @@ TEST(RuntimeProcessEnvironment, ReplacesInheritedRuntimeVariables) {
     EXPECT_EQ(result.value("OPENCLAW_CONFIG_PATH"), installation.path("config/openclaw.json"));
 }
 
+TEST(RuntimeProcessEnvironment, CarriesModelKeysAndTheConfigurationForPlugins) {
+    TempInstallation installation;
+    QProcessEnvironment inherited = environmentWith("PATH", "/bin");
+    inherited.insert("OPENCLAW_OAUTH_DIR", "/home/someone/.openclaw/oauth");
+    installation.write("config/model.json", R"({"models": [
+      {"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-4o", "api_key": " sk-openai ", "enabled": true},
+      {"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-5", "api_key": "sk-later", "enabled": true},
+      {"provider": "anthropic", "auth_choice": "apiKey", "model": "claude", "api_key": "sk-ant", "enabled": false},
+      {"provider": "mistral", "auth_choice": "mistral-api-key", "model": "m", "api_key": "", "enabled": true},
+      {"provider": "openai", "auth_choice": "openai-codex", "model": "o", "api_key": "unused", "enabled": true}
+    ]})");
+    qputenv("OPENCLAW_OAUTH_DIR", "/home/someone/.openclaw/oauth");
+    const QProcessEnvironment built = testing::await(buildRuntimeProcessEnvironment(installation.paths()));
+    qunsetenv("OPENCLAW_OAUTH_DIR");
+    EXPECT_EQ(built.value("OPENAI_API_KEY"), "sk-openai");  // trimmed, the first model wins
+    EXPECT_FALSE(built.contains("ANTHROPIC_API_KEY"));      // disabled
+    EXPECT_FALSE(built.contains("MISTRAL_API_KEY"));        // no key
+    EXPECT_EQ(built.value("OPENCLAW_CONFIG"), installation.path("config/openclaw.json"));
+    EXPECT_FALSE(built.contains("OPENCLAW_OAUTH_DIR"));
+
+    // An unreadable model.json gives no keys but still the installation's variables.
+    installation.write("config/model.json", "{ broken");
+    const QProcessEnvironment fallback = testing::await(buildRuntimeProcessEnvironment(installation.paths()));
+    EXPECT_FALSE(fallback.contains("OPENAI_API_KEY"));
+    EXPECT_EQ(fallback.value("OPENCLAW_HOME"), installation.root());
+}
+
 TEST(RuntimeProcessEnvironment, KeepsTheNodeFolderOnceHoweverTheInheritedPathWritesIt) {
     TempInstallation installation;
     installation.write("node_mac/bin/node", "");
@@ -97,85 +124,6 @@ TEST(ReadOpenClawVersion, ReadsTheVersionAsTextAndNeverFails) {
         EXPECT_EQ(testing::await(readOpenClawVersion(path)), QString::fromUtf8(row.version)) << row.content;
     }
     EXPECT_EQ(testing::await(readOpenClawVersion(installation.path("missing/package.json"))), "");
-}
-
-TEST(OpenClawRuntimeCommand, RecognisesTheRuntimeByItsCommandLine) {
-    const struct {
-        const char* command;
-        bool runtime;
-    } cases[] = {
-        {"/Apps/Zanthe/node_mac/bin/node /Apps/Zanthe/openclaw/openclaw.mjs gateway --port 18789", true},
-        {"node openclaw.mjs gateway", true},
-        {"C:\\Zanthe\\node_mac\\bin\\node gateway", true},
-        {"openclaw-gateway", true},
-        {"openclaw-gateway --port 18789\n", true},
-        {"/usr/bin/python3 -m http.server 18789", false},
-        {"my-openclaw-gateway", false},
-        {"   ", false},
-    };
-    for (const auto& row : cases) {
-        EXPECT_EQ(isOpenClawRuntimeCommand(QString::fromUtf8(row.command)), row.runtime) << row.command;
-    }
-}
-
-// Fake lsof, ps and kill that record their calls into one file.
-class PortStopFixture : public ::testing::Test {
-protected:
-    PortStopFixture() {
-        record_ = installation_.path("tools.log");
-        tools_.lsof = script("lsof", "printf '%s' \"$FAKE_LSOF_OUTPUT\"");
-        tools_.ps = script("ps", "case \"$2\" in\n"
-                                 "  101) echo '/x/node_mac/bin/node /x/openclaw/openclaw.mjs gateway' ;;\n"
-                                 "  102) echo '/usr/bin/python3 -m http.server 18789' ;;\n"
-                                 "  103) echo 'openclaw-gateway' ;;\n"
-                                 "  *) exit 1 ;;\n"
-                                 "esac");
-        tools_.kill = script("kill", "exit 0");
-    }
-
-    QString script(const QString& name, const QString& body) {
-        const QString path = installation_.write(
-            "tools/" + name,
-            QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"$RECORD\"\n%2\n").arg(name, body).toUtf8());
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-
-    QStringList calls(const QByteArray& lsofOutput) {
-        qputenv("RECORD", record_.toUtf8());
-        qputenv("FAKE_LSOF_OUTPUT", lsofOutput);
-        QFile::remove(record_);
-        testing::await(stopProcessesOnRuntimePort(tools_));
-        return QString::fromUtf8(installation_.read("tools.log")).split('\n', Qt::SkipEmptyParts);
-    }
-
-    TempInstallation installation_;
-    QString record_;
-    PortStopTools tools_;
-};
-
-TEST_F(PortStopFixture, SignalsOnlyOpenClawProcessesInTheToolsOrder) {
-    EXPECT_EQ(calls("102\r\n101\n\n 103 \n"),
-              QStringList({"lsof -ti tcp:18789", "ps -p 102 -o command=", "ps -p 101 -o command=", "kill -TERM 101",
-                           "ps -p 103 -o command=", "kill -TERM 103"}));
-}
-
-TEST_F(PortStopFixture, NoListenerRunsNeitherPsNorKill) {
-    EXPECT_EQ(calls(""), QStringList({"lsof -ti tcp:18789"}));
-}
-
-TEST_F(PortStopFixture, AProcessThatPsCannotFindIsLeftAlone) {
-    EXPECT_EQ(calls("999\n"), QStringList({"lsof -ti tcp:18789", "ps -p 999 -o command="}));
-}
-
-TEST_F(PortStopFixture, AMissingToolFailsWithAMessage) {
-    tools_.lsof = installation_.path("tools/no-such-lsof");
-    try {
-        calls("");
-        FAIL() << "expected a failure";
-    } catch (const UserError& error) {
-        EXPECT_TRUE(error.message().contains("no-such-lsof")) << error.message().toStdString();
-    }
 }
 
 } // namespace

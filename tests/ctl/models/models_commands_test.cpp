@@ -114,3 +114,50 @@ TEST_F(ModelsCommands, AnUnreadableConfigurationFailsWithItsReason) {
     EXPECT_TRUE(result.out.isEmpty());
     EXPECT_FALSE(result.err.trimmed().isEmpty());
 }
+
+TEST_F(ModelsCommands, ConcurrentAddsFromTwoProcessesLoseNothing) {
+    // Two shells, each registering its own models one process after another.
+    constexpr int perProcess = 12;
+    QList<QProcess*> loops;
+    for (const char* prefix : {"a", "b"}) {
+        auto* loop = new QProcess();
+        loop->setProgram("bash");
+        loop->setArguments({"-c",
+                            QStringLiteral("for i in $(seq 1 %1); do \"$0\" --root \"$1\" models add --provider ollama "
+                                           "--model %2$i >/dev/null || exit 1; done")
+                                .arg(perProcess)
+                                .arg(prefix),
+                            QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), inst.root()});
+        loop->start();
+        loops << loop;
+    }
+    for (QProcess* loop : loops) {
+        ASSERT_TRUE(loop->waitForFinished(120000));
+        EXPECT_EQ(loop->exitCode(), 0) << loop->readAllStandardError().toStdString();
+        delete loop;
+    }
+    const auto stored = zanthe::json::parseJson(inst.read("config/model.json"));
+    EXPECT_EQ(stored["models"].size(), 2u * perProcess);
+    const auto runtime = zanthe::json::parseJson(inst.read("config/openclaw.json"));
+    EXPECT_EQ(runtime["agents"]["defaults"]["models"].size(), 2u * perProcess);
+}
+
+TEST_F(ModelsCommands, AFailedRegenerationSavesNothing) {
+    expect({"add", "--provider", "ollama", "--model", "first"}, 0, "模型已保存。\n");
+    const QByteArray models = inst.read("config/model.json");
+    const QByteArray runtime = inst.read("config/openclaw.json");
+    inst.write("config/telegram.json", R"({"enabled": true, "bot_token": ["not text"]})");
+
+    const CtlResult result = run({"add", "--provider", "ollama", "--model", "second"});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(inst.read("config/model.json"), models);
+    EXPECT_EQ(inst.read("config/openclaw.json"), runtime);
+}
+
+TEST_F(ModelsCommands, AKeyWithoutAChoiceGoesToTheFirstChoiceThatTakesOne) {
+    // openai's default choice is a browser login, which takes no key.
+    expect({"add", "--provider", "openai", "--model", "gpt-4o", "--key", "sk-1"}, 0, "模型已保存。\n");
+    const auto stored = zanthe::json::parseJson(inst.read("config/model.json"));
+    EXPECT_EQ(stored["models"][0]["auth_choice"], "openai-api-key");
+    EXPECT_EQ(stored["models"][0]["api_key"], "sk-1");
+}

@@ -1,6 +1,7 @@
 #include "core/config/services/file_config_repository.h"
 
 #include "core/config/models/config_format_error.h"
+#include "core/config/services/config_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,10 +31,6 @@ Json FileConfigRepository::_readJsonMap(const QString& path) {
     } catch (const Json::parse_error& error) {
         throw ConfigFormatError(QStringLiteral("%1 不是有效的 JSON：%2").arg(path, decoderMessage(error)));
     }
-}
-
-void FileConfigRepository::_writeJsonMap(const QString& path, const Json& map, json::Access access) {
-    json::writeJsonDocument(path, map, access);
 }
 
 QCoro::Task<AppConfigSnapshot> FileConfigRepository::loadSnapshot() {
@@ -68,13 +65,19 @@ QCoro::Task<> FileConfigRepository::saveModelConfig(ModelConfig config) {
     co_await _save(&project::ProjectPaths::modelConfig, config.toRaw(), json::Access::ownerOnly);
 }
 
+// Read, change and write happen under one hold of the lock, with no wait between
+// them, so that a change made meanwhile by another process is never overwritten.
 QCoro::Task<ModelConfig> FileConfigRepository::updateModelConfig(ModelChange change) {
-    const ModelConfig onDisk = co_await loadModelConfig();
+    const project::ProjectPaths paths = co_await projectContext_->resolve();
+    const ConfigLock lock(paths.configDir());
+    const QString path = paths.modelConfig();
+    const ModelConfig onDisk = readingDocument(path, [&] { return ModelConfig::fromRaw(_readJsonMap(path)); });
     std::optional<ModelConfig> next = change(onDisk);
     if (!next) {
         co_return ModelConfig(onDisk);
     }
-    co_await saveModelConfig(*next);
+    const Json raw = next->toRaw();
+    _writeUnderLock(paths, path, &raw, json::Access::ownerOnly);
     co_return std::move(*next);
 }
 
@@ -88,28 +91,38 @@ QCoro::Task<> FileConfigRepository::saveWeixinConfig(WeixinConfig config) {
 
 QCoro::Task<> FileConfigRepository::syncRuntimeFiles() {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
-    co_await _rewriteRuntimeFiles(paths);
+    const ConfigLock lock(paths.configDir());
+    _writeUnderLock(paths, QString(), nullptr, json::Access::shared);
 }
 
 QCoro::Task<> FileConfigRepository::_save(DocumentPath document, Json map, json::Access access) {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
-    if (!QDir().mkpath(paths.configDir())) {
-        throw FileSystemError(QStringLiteral("无法创建文件夹 %1").arg(paths.configDir()));
-    }
-    _writeJsonMap((paths.*document)(), map, access);
-    co_await _rewriteRuntimeFiles(paths);
+    const ConfigLock lock(paths.configDir());
+    _writeUnderLock(paths, (paths.*document)(), &map, access);
 }
 
-QCoro::Task<> FileConfigRepository::_rewriteRuntimeFiles(project::ProjectPaths paths) const {
-    Json telegram = _readJsonMap(paths.telegramConfig());
-    Json feishu = _readJsonMap(paths.feishuConfig());
-    Json weixin = _readJsonMap(paths.weixinConfig());
+void FileConfigRepository::_writeUnderLock(const project::ProjectPaths& paths, const QString& document,
+                                           const Json* map, json::Access access) {
+    const auto raw = [&](const QString& path) { return map && path == document ? *map : _readJsonMap(path); };
+    const Json telegram = raw(paths.telegramConfig());
+    const Json feishu = raw(paths.feishuConfig());
+    const Json weixin = raw(paths.weixinConfig());
     const bool weixinPluginInstalled =
         QFileInfo::exists(paths.join({"config", "state", "extensions", "openclaw-weixin", "openclaw.plugin.json"}));
     const QString modelPath = paths.modelConfig();
-    ModelConfig models = readingDocument(modelPath, [&] { return ModelConfig::fromRaw(_readJsonMap(modelPath)); });
-    co_await builder_.writeRuntimeFiles(std::move(feishu), std::move(models), paths, std::move(telegram),
-                                        weixinPluginInstalled, std::move(weixin));
+    const ModelConfig models = readingDocument(modelPath, [&] { return ModelConfig::fromRaw(raw(modelPath)); });
+    const RuntimeConfigPlan plan = OpenClawRuntimeConfigBuilder::planRuntimeFile(
+        feishu, models, paths, telegram, weixinPluginInstalled, weixin);
+
+    // Everything is built and both targets are allowed: now the writes. Leftovers
+    // of killed saves go first.
+    resolveWritablePath(paths.openClawJson5(), paths.root());
+    json::removeLeftoverTemporaries(paths.openClawJson5());
+    if (map) {
+        json::removeLeftoverTemporaries(document);
+        json::writeJsonDocument(resolveWritablePath(document, paths.root()), *map, access);
+    }
+    OpenClawRuntimeConfigBuilder::commitRuntimeFile(paths, plan);
 }
 
 } // namespace zanthe::config

@@ -36,8 +36,12 @@ private:
     // A document as an object (missing or blank: empty); text that is not JSON
     // throws ConfigFormatError naming the file.
     static json::Json _readJsonMap(const QString& path);
-    static void _writeJsonMap(const QString& path, const json::Json& map, json::Access access);
-    QCoro::Task<> _rewriteRuntimeFiles(project::ProjectPaths paths) const;
+    // Under the configuration lock: builds the runtime configuration from the
+    // documents on disk, with `document` replaced by `map` when given, and only
+    // then writes `document` and config/openclaw.json. A build that fails writes
+    // nothing.
+    static void _writeUnderLock(const project::ProjectPaths& paths, const QString& document, const json::Json* map,
+                                json::Access access);
 };
 
 } // namespace zanthe::config

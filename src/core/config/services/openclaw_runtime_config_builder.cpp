@@ -2,17 +2,17 @@
 
 #include "core/config/models/config_format_error.h"
 #include "core/config/models/raw_fields.h"
+#include "core/config/services/config_files.h"
 #include "core/json/ordered_json_parser.h"
 #include "core/models/catalog/model_catalog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
-#include <sys/stat.h>
 
 namespace zanthe::config {
 
@@ -116,41 +116,137 @@ Json providerModelEntry(const QString& id) {
     return entry;
 }
 
-// The old file may hold keys and tokens: the copy is readable by the owner only.
-void writeOwnerOnlyCopy(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+// Sets every key of `from` on `into` (a key there keeps its place, a new one goes
+// to the end).
+void setKeys(Json& into, const Json& from) {
+    for (const auto& [key, value] : from.items()) {
+        into[key] = value;
     }
-    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
-    if (file.write(content) != content.size() || !file.commit()) {
-        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+}
+
+Json objectOr(const Json& parent, const char* key) {
+    if (parent.is_object()) {
+        if (const auto found = parent.find(key); found != parent.end() && found->is_object()) {
+            return *found;
+        }
     }
+    return Json::object();
+}
+
+Json mergeGateway(const Json& existing, const Json& built) {
+    Json gateway = existing.is_object() ? existing : Json::object();
+    for (const auto& [key, value] : built.items()) {
+        if (key == "auth") {
+            Json auth = objectOr(gateway, "auth");
+            setKeys(auth, value);  // auth.token and the rest stay
+            gateway["auth"] = std::move(auth);
+        } else {
+            gateway[key] = value;
+        }
+    }
+    return gateway;
+}
+
+Json mergeAgents(const Json& existing, const Json& built) {
+    Json agents = existing.is_object() ? existing : Json::object();
+    Json defaults = objectOr(agents, "defaults");
+    setKeys(defaults, built["defaults"]);
+    agents["defaults"] = std::move(defaults);
+    return agents;
+}
+
+// Entries under catalog provider ids are Zanthe's: those the build no longer makes
+// are removed (with their keys); entries under other ids are the user's.
+std::optional<Json> mergeModels(const Json& existing, const Json* built) {
+    const bool hadSection = existing.is_object();
+    Json section = hadSection ? existing : Json::object();
+    Json providers = objectOr(section, "providers");
+    for (const models::ProviderDef& provider : models::ModelCatalog::providers()) {
+        const std::string id = utf8(provider.id);
+        if (!built || !(*built)["providers"].contains(id)) {
+            providers.erase(id);
+        }
+    }
+    if (built) {
+        setKeys(providers, (*built)["providers"]);
+    }
+    if (!providers.empty()) {
+        section["providers"] = std::move(providers);
+    } else {
+        section.erase("providers");
+    }
+    if (section.empty() && !(hadSection && existing.empty())) {
+        return std::nullopt;
+    }
+    return section;
+}
+
+// The channels Zanthe manages, with every key it may write into them.
+struct ManagedChannel {
+    const char* name;
+    std::initializer_list<const char*> keys;
+};
+const ManagedChannel kManagedChannels[] = {
+    {"telegram", {"enabled", "botToken", "dmPolicy", "groupPolicy", "streaming", "groups", "allowFrom"}},
+    {"feishu", {"enabled", "connectionMode", "defaultAccount", "accounts", "allowFrom"}},
+    {"openclaw-weixin", {"enabled", "accounts"}},
+};
+
+Json mergeChannels(const Json& existing, const Json& built) {
+    Json channels = existing.is_object() ? existing : Json::object();
+    for (const ManagedChannel& channel : kManagedChannels) {
+        if (!built.contains(channel.name)) {
+            channels.erase(channel.name);  // switched off
+            continue;
+        }
+        Json section = objectOr(channels, channel.name);
+        for (const char* key : channel.keys) {
+            if (!built[channel.name].contains(key)) {
+                section.erase(key);
+            }
+        }
+        setKeys(section, built[channel.name]);
+        channels[channel.name] = std::move(section);
+    }
+    return channels;
 }
 
 } // namespace
 
-QString unusableRuntimeConfigCopyPath(const project::ProjectPaths& paths) {
-    return paths.openClawJson5() + QStringLiteral(".invalid");
-}
-
 QCoro::Task<> OpenClawRuntimeConfigBuilder::writeRuntimeFiles(Json feishuRaw, ModelConfig modelConfig,
                                                               project::ProjectPaths paths, Json telegramRaw,
                                                               bool weixinPluginInstalled, Json weixinRaw) const {
-    makeFolder(paths.configDir());
-    makeFolder(paths.workspaceDir());
-    QByteArray unusableContent;
-    Json existing = _readExistingConfig(paths.openClawJson5(), &unusableContent);
+    const RuntimeConfigPlan plan =
+        planRuntimeFile(feishuRaw, modelConfig, paths, telegramRaw, weixinPluginInstalled, weixinRaw);
+    commitRuntimeFile(paths, plan);
+    co_return;
+}
+
+RuntimeConfigPlan OpenClawRuntimeConfigBuilder::planRuntimeFile(const Json& feishuRaw, const ModelConfig& modelConfig,
+                                                                const project::ProjectPaths& paths,
+                                                                const Json& telegramRaw, bool weixinPluginInstalled,
+                                                                const Json& weixinRaw) {
+    RuntimeConfigPlan plan;
+    Json existing = _readExistingConfig(paths.openClawJson5(), &plan.unusableContent);
     const Json built =
         buildConfigMap(feishuRaw, modelConfig, paths, telegramRaw, weixinPluginInstalled, weixinRaw);
-    const Json merged = _mergeTopLevel(std::move(existing), built);
+    plan.document = mergeSections(std::move(existing), built);
+    return plan;
+}
+
+std::optional<QString> OpenClawRuntimeConfigBuilder::commitRuntimeFile(const project::ProjectPaths& paths,
+                                                                       const RuntimeConfigPlan& plan) {
+    makeOwnerOnlyFolder(paths.configDir());
+    makeFolder(paths.workspaceDir());
+    const QString target = resolveWritablePath(paths.openClawJson5(), paths.root());
     // A file the runtime may read but we cannot (JSON5 comments, a stray comma) is
     // replaced; its text is kept beside it so that nothing the user wrote is lost.
-    if (!unusableContent.isEmpty()) {
-        writeOwnerOnlyCopy(unusableRuntimeConfigCopyPath(paths), unusableContent);
+    std::optional<QString> copy;
+    if (!plan.unusableContent.isEmpty()) {
+        copy = keepUnusableCopy(paths.openClawJson5(), plan.unusableContent);
     }
-    json::writeJsonDocument(paths.openClawJson5(), merged, json::Access::ownerOnly);
-    co_return;
+    json::writeJsonDocument(target, plan.document, json::Access::ownerOnly);
+    return copy;
 }
 
 Json OpenClawRuntimeConfigBuilder::_readExistingConfig(const QString& path, QByteArray* unusableContent) {
@@ -176,13 +272,24 @@ Json OpenClawRuntimeConfigBuilder::_readExistingConfig(const QString& path, QByt
     return Json::object();
 }
 
-Json OpenClawRuntimeConfigBuilder::_mergeTopLevel(Json existing, const Json& built) {
+Json OpenClawRuntimeConfigBuilder::mergeSections(Json existing, const Json& built) {
     if (!existing.is_object()) {
         existing = Json::object();
     }
-    for (const auto& [key, value] : built.items()) {
-        existing[key] = value;  // an existing key keeps its position
+    const Json none;
+    const auto existingValue = [&existing, &none](const char* key) -> const Json& {
+        const auto found = existing.find(key);
+        return found == existing.end() ? none : *found;
+    };
+    existing["gateway"] = mergeGateway(existingValue("gateway"), built["gateway"]);
+    existing["agents"] = mergeAgents(existingValue("agents"), built["agents"]);
+    const Json* builtModels = built.contains("models") ? &built["models"] : nullptr;
+    if (std::optional<Json> models = mergeModels(existingValue("models"), builtModels)) {
+        existing["models"] = std::move(*models);
+    } else {
+        existing.erase("models");
     }
+    existing["channels"] = mergeChannels(existingValue("channels"), built["channels"]);
     return existing;
 }
 

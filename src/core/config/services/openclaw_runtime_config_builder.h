@@ -6,13 +6,22 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace zanthe::config {
 
-// Turns the application's configuration into the sections of config/openclaw.json
-// that the application owns (gateway, agents, models, channels) and merges them into
-// whatever the file already holds. Stateless.
+// What a regeneration of config/openclaw.json will write: the merged document and,
+// when the file there could not be used, its text, to be kept beside it.
+struct RuntimeConfigPlan {
+    json::Json document;
+    QByteArray unusableContent;
+};
+
+// Turns the application's configuration into the keys of config/openclaw.json that
+// the application owns and merges them into whatever the file already holds.
+// Stateless.
 class OpenClawRuntimeConfigBuilder {
 public:
     // Regenerates config/openclaw.json (mode 600: it holds keys and tokens). A value
@@ -21,6 +30,23 @@ public:
     QCoro::Task<> writeRuntimeFiles(json::Json feishuRaw, ModelConfig modelConfig, project::ProjectPaths paths,
                                     json::Json telegramRaw, bool weixinPluginInstalled, json::Json weixinRaw) const;
 
+    // The build without writing: reads the current file and merges. Throws for a
+    // document of the wrong type, before anything is written.
+    static RuntimeConfigPlan planRuntimeFile(const json::Json& feishuRaw, const ModelConfig& modelConfig,
+                                             const project::ProjectPaths& paths, const json::Json& telegramRaw,
+                                             bool weixinPluginInstalled, const json::Json& weixinRaw);
+    // Writes a plan: the unusable file's copy first, then the document. Gives the
+    // copy's path when one was kept.
+    static std::optional<QString> commitRuntimeFile(const project::ProjectPaths& paths, const RuntimeConfigPlan& plan);
+
+    // Merges the builder's sections into an existing document, one level deeper
+    // than the top: in `gateway` only mode, port, bind and auth.mode are set; in
+    // `agents` only defaults.workspace, defaults.model and defaults.models; in
+    // `models.providers` entries under catalog provider ids follow the build and
+    // others stay; in `channels` the managed channels' own keys follow the build
+    // (a channel switched off loses its section) and everything else stays.
+    static json::Json mergeSections(json::Json existing, const json::Json& built);
+
     // The builder's top-level sections, in order: gateway, agents, models (only when
     // a custom provider results), channels.
     static json::Json buildConfigMap(const json::Json& feishuRaw, const ModelConfig& modelConfig,
@@ -28,10 +54,6 @@ public:
                                       bool weixinPluginInstalled, const json::Json& weixinRaw);
 
 private:
-    // Sets each top-level key of `built` on `existing`: a key already there keeps its
-    // place and is replaced whole, a new key goes to the end, other keys stay.
-    static json::Json _mergeTopLevel(json::Json existing, const json::Json& built);
-
     // The current file as an object; a missing, unreadable or undecodable file, or
     // one whose top level is not an object, reads as empty. When the file holds text
     // that is not a usable object, that text is put into `unusableContent`.
@@ -49,9 +71,5 @@ private:
     static QString _providerModelId(const RegisteredModelConfig& model);
     static json::Json _buildModelProvidersMap(const QList<RegisteredModelConfig>& enabled);
 };
-
-// Where a file that could not be used as the runtime configuration is kept before it
-// is replaced.
-QString unusableRuntimeConfigCopyPath(const project::ProjectPaths& paths);
 
 } // namespace zanthe::config

@@ -3,6 +3,7 @@
 #include "core/errors/user_error.h"
 #include "core/platform/desktop_launcher.h"
 #include "core/platform/terminal_quoting.h"
+#include "core/runtime/services/runtime_process_environment.h"
 
 #include <QFileInfo>
 
@@ -63,7 +64,10 @@ QCoro::Task<QString> LocalQuickCommandService::buildCommandString(QStringList ar
 QCoro::Task<> LocalQuickCommandService::openCommandShell(QStringList args) {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     const QString text = _commandString(paths, args);
-    co_await platform::openTerminalPrefilled(paths.root(), text);
+    // The line shown stays short; the terminal acts on this installation through
+    // the runtime's environment.
+    const QProcessEnvironment environment = co_await buildRuntimeProcessEnvironment(paths);
+    co_await platform::openTerminalPrefilled(paths.root(), text, environment);
 }
 
 } // namespace zanthe::runtime

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QProcess>
 
+#include <algorithm>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zanthe::runtime {
@@ -25,7 +28,24 @@ QCoro::Task<std::shared_ptr<RuntimeChildProcess>> RuntimeChildProcess::start(QSt
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(logPath, QIODevice::Append);
     process->setStandardErrorFile(logPath, QIODevice::Append);
-    process->setChildProcessModifier([] { ::setsid(); });
+    process->setChildProcessModifier([] {
+        ::setsid();
+        // The runtime inherits no descriptor of its caller but its standard streams:
+        // every other one closes at exec (QProcess's own reporting pipe included, as
+        // it already would).
+#ifdef __linux__
+        if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+            return;
+        }
+#endif
+        const long limit = std::min<long>(::sysconf(_SC_OPEN_MAX), 65536);
+        for (int fd = 3; fd < limit; ++fd) {
+            const int flags = ::fcntl(fd, F_GETFD);
+            if (flags >= 0) {
+                ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+            }
+        }
+    });
 
     bool started = false;
     bool failed = false;

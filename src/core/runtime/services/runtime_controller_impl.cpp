@@ -6,7 +6,10 @@
 #include "core/models/catalog/model_readiness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <qcoro/qcorotimer.h>
 
 namespace zanthe::runtime {
 
@@ -44,12 +47,18 @@ QCoro::Task<RuntimeStatus> RuntimeControllerImpl::readStatus() {
     }
     status.nodeExecutable = paths.nodeExecutable();
     status.nodeAvailable = status.nodeExecutable.has_value();
-    status.webUiReady = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
-    status.running = status.webUiReady || child_ != nullptr;
+    const bool portAnswers = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
+    // The port counts only when this installation's runtime listens on it.
+    const GatewayPortHolders holders = portAnswers ? gatewayPortHolders(paths) : GatewayPortHolders{};
+    status.webUiReady = portAnswers && !holders.ours.isEmpty();
+    const bool runtimeAlive = child_ != nullptr || !installationRuntimeProcesses(paths).isEmpty();
+    status.running = status.webUiReady || runtimeAlive;
     if (!status.nodeAvailable) {
         status.message = QStringLiteral("未检测到可用的便携版 Node 运行时");
     } else if (!status.installed) {
         status.message = QStringLiteral("未检测到 OpenClaw 运行时目录");
+    } else if (!status.running && portAnswers) {
+        status.message = QStringLiteral("OpenClaw 当前未运行；") + describeForeignPortHolder(holders);
     } else if (!status.running) {
         status.message = QStringLiteral("OpenClaw 当前未运行");
     } else if (!status.webUiReady) {
@@ -87,28 +96,64 @@ QCoro::Task<> RuntimeControllerImpl::start() {
     if (!status.installed) {
         throw UserError(QStringLiteral("未找到 OpenClaw 运行时，无法启动"));
     }
-    if (child_) {
+    if (child_ || status.webUiReady) {
+        co_return;  // this installation's runtime already serves: no second one
+    }
+    const project::ProjectPaths paths = co_await projectContext_->resolve();
+    const GatewayPortHolders holders = gatewayPortHolders(paths);
+    const bool portAnswers = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
+    if (!holders.others.isEmpty() || (portAnswers && holders.ours.isEmpty())) {
+        throw UserError(QStringLiteral("启动失败：") + describeForeignPortHolder(holders));
+    }
+    if (!installationRuntimeProcesses(paths).isEmpty()) {
+        // Restarting itself, or started elsewhere and still booting: wait for it.
+        const qint64 logOffset = QFileInfo(paths.openClawLog()).size();
+        co_await _waitUntilServing(paths, nullptr, logOffset);
         co_return;
     }
     co_await initializeRuntime();
     co_await validateBeforeStart();
 
-    const project::ProjectPaths paths = co_await projectContext_->resolve();
     const QProcessEnvironment environment = co_await buildRuntimeProcessEnvironment(paths);
     QStringList arguments;
     arguments << QFileInfo(paths.openClawEntry()).absoluteFilePath() << QStringLiteral("gateway")
               << QStringLiteral("--port") << QString::number(kRuntimeGatewayPort) << QStringLiteral("--verbose");
-    // A port that already answers for a program other than OpenClaw says nothing
-    // about the new gateway, which cannot get the port: wait for the gateway's own
-    // outcome instead, so that its failure is reported rather than a false success.
-    RuntimeWaitSettings waits = settings_.waits;
-    if (status.webUiReady) {
-        waits.trustPort = co_await isPortHeldByOpenClaw(settings_.tools);
-    }
+    const qint64 logOffset = prepareRuntimeLogForRun(paths.openClawLog());
     std::shared_ptr<RuntimeChildProcess> child = co_await RuntimeChildProcess::start(
         *status.nodeExecutable, arguments, paths.openClawDir(), environment, paths.openClawLog());
     _hold(child);
-    co_await waitForRuntimeWebUiReadyOrFail(paths.openClawLog(), child, waits);
+    co_await _waitUntilServing(paths, child, logOffset);
+}
+
+QCoro::Task<> RuntimeControllerImpl::_waitUntilServing(project::ProjectPaths paths,
+                                                       std::shared_ptr<RuntimeChildProcess> child, qint64 logOffset) {
+    QElapsedTimer clock;
+    clock.start();
+    while (std::chrono::milliseconds(clock.elapsed()) < settings_.waits.startupLimit) {
+        const GatewayPortHolders holders = gatewayPortHolders(paths);
+        if (!holders.ours.isEmpty()) {
+            co_return;
+        }
+        // The runtime exits 0 both when it fails and when it hands over to a new
+        // generation: only a runtime with no process left has failed.
+        const bool childEnded = !child || child->exitCode().has_value();
+        if (childEnded && installationRuntimeProcesses(paths).isEmpty()) {
+            throw UserError(buildRuntimeStartupFailureMessage(paths.openClawLog(), logOffset));
+        }
+        co_await QCoro::sleepFor(settings_.waits.startupPoll);
+    }
+    // Nothing of this start may be left behind unseen.
+    const QString message = buildRuntimeStartupFailureMessage(paths.openClawLog(), logOffset);
+    const std::optional<qint64> heldPid = child ? std::optional<qint64>(child->pid()) : std::nullopt;
+    if (child && child_ == child) {
+        _release();
+    }
+    try {
+        co_await stopInstallationRuntime(paths, heldPid, settings_.stop);
+    } catch (const UserError&) {
+        // The start's own failure is the news.
+    }
+    throw UserError(message);
 }
 
 void RuntimeControllerImpl::_hold(std::shared_ptr<RuntimeChildProcess> child) {
@@ -133,18 +178,13 @@ void RuntimeControllerImpl::_release() {
 }
 
 QCoro::Task<> RuntimeControllerImpl::stop() {
-    if (!child_) {
-        co_await stopProcessesOnRuntimePort(settings_.tools);
-    } else {
-        child_->terminate();
+    const project::ProjectPaths paths = co_await projectContext_->resolve();
+    std::optional<qint64> heldPid;
+    if (child_) {
+        heldPid = child_->pid();
         _release();
-        co_await waitForRuntimeWebUiStopped(settings_.childStopWait, settings_.waits);
-        const bool stillAnswering = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
-        if (stillAnswering) {
-            co_await stopProcessesOnRuntimePort(settings_.tools);
-        }
     }
-    co_await waitForRuntimeWebUiStopped(settings_.finalStopWait, settings_.waits);
+    co_await stopInstallationRuntime(paths, heldPid, settings_.stop);
 }
 
 QCoro::Task<> RuntimeControllerImpl::restart() {

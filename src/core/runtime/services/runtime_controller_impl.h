@@ -4,6 +4,7 @@
 #include "core/runtime/services/runtime_child_process.h"
 #include "core/runtime/services/runtime_controller.h"
 #include "core/runtime/services/runtime_process_environment.h"
+#include "core/runtime/services/runtime_processes.h"
 #include "core/runtime/services/runtime_web_ui.h"
 
 #include <memory>
@@ -20,10 +21,7 @@ class RuntimeControllerImpl : public QObject, public RuntimeController {
 public:
     struct Settings {
         RuntimeWaitSettings waits;
-        PortStopTools tools;
-        // The stop waits: first after signalling a held child, then the final one.
-        std::chrono::milliseconds childStopWait = 2s;
-        std::chrono::milliseconds finalStopWait = 6s;
+        RuntimeStopSettings stop;
     };
 
     RuntimeControllerImpl(std::shared_ptr<project::ProjectContextService> projectContext,
@@ -46,6 +44,12 @@ public:
     QCoro::Task<> validateBeforeStart();
 
 private:
+    // Waits until this installation's runtime listens on the gateway port. Fails
+    // with this run's log lines (from `logOffset`) once the child has ended and no
+    // runtime process of this installation is left (a runtime that hands over to a
+    // new generation exits too), or at the limit, after ending what it started.
+    QCoro::Task<> _waitUntilServing(project::ProjectPaths paths, std::shared_ptr<RuntimeChildProcess> child,
+                                    qint64 logOffset);
     void _hold(std::shared_ptr<RuntimeChildProcess> child);
     void _release();
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/config/models/model_config.h"
 #include "core/project/project_paths.h"
+
+#include <QList>
+#include <QPair>
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -8,20 +12,31 @@
 
 #include <qcoro/qcorotask.h>
 
-// The environment of every OpenClaw process Zanthe starts itself, the runtime's
-// version, and stopping a runtime that Zanthe does not hold by the port it listens on.
+// The environment of every OpenClaw process Zanthe starts itself, and the runtime's
+// version.
 namespace zanthe::runtime {
 
 // The port of the gateway and its web UI.
 inline constexpr quint16 kRuntimeGatewayPort = 18789;
 
-// Zanthe's own environment with OPENCLAW_HOME, OPENCLAW_STATE_DIR and
-// OPENCLAW_CONFIG_PATH set for the installation, and the portable Node's folders in
-// front of the search path.
+// Zanthe's own environment with OPENCLAW_HOME, OPENCLAW_STATE_DIR,
+// OPENCLAW_CONFIG_PATH and OPENCLAW_CONFIG set for the installation, an inherited
+// OPENCLAW_OAUTH_DIR removed (it would move the runtime's pairing folder away from
+// the installation), each enabled model's API key under its auth choice's variable
+// name, and the portable Node's folders in front of the search path. The keys
+// travel in the environment only, never on a command line. A model.json that
+// cannot be read contributes no keys.
 QCoro::Task<QProcessEnvironment> buildRuntimeProcessEnvironment(project::ProjectPaths paths);
 
-// The synchronous core of buildRuntimeProcessEnvironment, from a given environment.
-QProcessEnvironment runtimeProcessEnvironment(const project::ProjectPaths& paths, QProcessEnvironment inherited);
+// The synchronous core of buildRuntimeProcessEnvironment, from a given environment
+// and model configuration.
+QProcessEnvironment runtimeProcessEnvironment(const project::ProjectPaths& paths, QProcessEnvironment inherited,
+                                              const config::ModelConfig& models = {});
+
+// Each enabled model's API key (trimmed, non-empty) under its auth choice's
+// environment variable name, in model order; the first model with a given
+// variable wins.
+QList<QPair<QString, QString>> modelKeyVariables(const config::ModelConfig& models);
 
 // `PATH` when the environment holds it, else `Path` when it holds that, else `PATH`.
 QString resolvePathEnvironmentKey(const QProcessEnvironment& environment);
@@ -33,27 +48,5 @@ void prependPortableNodePaths(QProcessEnvironment& environment, const project::P
 // The `version` of a package description as text, or empty for a missing file,
 // invalid JSON, a top level that is not an object, or no version.
 QCoro::Task<QString> readOpenClawVersion(QString packageJsonPath);
-
-// The system tools used to find and signal the runtime by its port. Tests replace
-// them with recorders.
-struct PortStopTools {
-    QString lsof = QStringLiteral("lsof");
-    QString ps = QStringLiteral("ps");
-    QString kill = QStringLiteral("kill");
-};
-
-// Sends SIGTERM to every OpenClaw process listening on the gateway port and
-// completes once the signals are sent. Throws UserError when a tool cannot be
-// started; a tool that runs and fails is not an error.
-QCoro::Task<> stopProcessesOnRuntimePort(PortStopTools tools = {});
-
-// Whether some process listening on the gateway port is an OpenClaw runtime.
-QCoro::Task<bool> isPortHeldByOpenClaw(PortStopTools tools = {});
-
-// Whether the process `pid` is an OpenClaw runtime, from its command line.
-QCoro::Task<bool> isOpenClawRuntimePid(QString pid, PortStopTools tools = {});
-
-// The rule isOpenClawRuntimePid applies to the command `ps` printed.
-bool isOpenClawRuntimeCommand(const QString& command);
 
 } // namespace zanthe::runtime

@@ -90,17 +90,35 @@ QCoro::Task<> waitForRuntimeWebUiStopped(std::chrono::milliseconds timeout, Runt
     }
 }
 
-QString buildRuntimeStartupFailureMessage(const QString& logPath) {
+qint64 prepareRuntimeLogForRun(const QString& logPath) {
+    QFile file(logPath);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        return QFileInfo(logPath).size();
+    }
+    const qint64 size = file.size();
+    if (size > 0) {
+        QFile reader(logPath);
+        if (reader.open(QIODevice::ReadOnly) && reader.seek(size - 1) && reader.read(1) != "\n") {
+            file.write("\n");
+            return size + 1;
+        }
+    }
+    return size;
+}
+
+QString buildRuntimeStartupFailureMessage(const QString& logPath, qint64 since) {
     QFile file(logPath);
     if (!QFileInfo(logPath).isFile() || !file.open(QIODevice::ReadOnly)) {
         return kGenericStartupFailure;
     }
     // The log is never truncated, so read only its end: the last lines are all that
-    // matter, and a large log must not hold up the event loop.
-    const qint64 offset = std::max<qint64>(0, file.size() - kLogTailBytes);
+    // matter, and a large log must not hold up the event loop. Earlier runs' lines
+    // say nothing about this one.
+    since = std::clamp<qint64>(since, 0, file.size());
+    const qint64 offset = std::max<qint64>(since, file.size() - kLogTailBytes);
     file.seek(offset);
     QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (offset > 0 && !lines.isEmpty()) {
+    if (offset > since && !lines.isEmpty()) {
         lines.removeFirst();  // most likely the end of a line cut in two
     }
 

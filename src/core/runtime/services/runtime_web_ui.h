@@ -47,8 +47,14 @@ QCoro::Task<> waitForRuntimeWebUiStopped(std::chrono::milliseconds timeout = 6s,
 std::optional<int> tryReadRuntimeExitCode(const RuntimeChildProcess& child);
 
 // The Chinese failure message for a start that did not come up, from the last
-// non-blank lines of the log (terminal colour sequences removed).
-QString buildRuntimeStartupFailureMessage(const QString& logPath);
+// non-blank lines of the log written from byte `since` on (this run's lines;
+// terminal colour sequences removed).
+QString buildRuntimeStartupFailureMessage(const QString& logPath, qint64 since = 0);
+
+// Makes the log ready for a new run: an unfinished last line of an earlier run is
+// ended, so that runs never glue together. Gives the log's size afterwards, where
+// this run's lines begin.
+qint64 prepareRuntimeLogForRun(const QString& logPath);
 
 // Opens the web UI in the browser; completes once the opener has started.
 QCoro::Task<> openRuntimeWebUi();
