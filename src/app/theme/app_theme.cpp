@@ -96,8 +96,10 @@ DialogLook buildAppDialogTheme(bool isDark) {
 
 NoticeLook buildAppNoticeTheme(bool isDark) {
     NoticeLook n;
-    n.background = isDark ? argb(0xFF39557E) : argb(0xFF101726);
+    n.background = isDark ? argb(0xFF0F1B30) : argb(0xFF101726);
     n.text = Qt::white;
+    n.border = isDark ? whiteAt(28) : argb(0xFF101726);
+    n.shadow = isDark ? argb(0x99000000) : argb(0x55101726);
     return n;
 }
 
