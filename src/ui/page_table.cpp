@@ -41,7 +41,7 @@ const app::PageTable& pageTable() {
         {routes::commands, withContainer<commands::CommandsPage>()},
         {routes::about, empty()},
         {routes::pairing, empty()},
-        {routes::logs, plain<logs::LogsPage>()},
+        {routes::logs, withContainer<logs::LogsPage>()},
         {routes::updates, empty()},
         {routes::settings, plain<settings::SettingsPage>()},
     };

@@ -96,8 +96,10 @@ DialogLook buildAppDialogTheme(bool isDark) {
 
 NoticeLook buildAppNoticeTheme(bool isDark) {
     NoticeLook n;
-    n.background = isDark ? argb(0xFF39557E) : argb(0xFF101726);
+    n.background = isDark ? argb(0xFF0F1B30) : argb(0xFF101726);
     n.text = Qt::white;
+    n.border = isDark ? whiteAt(28) : argb(0xFF101726);
+    n.shadow = isDark ? argb(0x99000000) : argb(0x55101726);
     return n;
 }
 
@@ -267,12 +269,13 @@ QString controlRules(const AppThemeData& theme) {
                .arg(in.focusedBorderWidth);
     css += QStringLiteral(
                "QComboBox { background-color: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
-               "padding: 4px 12px; min-height: 38px; }\n"
+               "padding: 4px 12px; min-height: 38px; combobox-popup: 0; }\n"
                "QComboBox:focus { border-color: %5; }\n"
                "QComboBox::drop-down { border: none; width: 28px; }\n"
                "QComboBox::down-arrow { image: url(:/zanthe/theme/combo_arrow.png); width: 12px; height: 12px; }\n"
                "QComboBox QAbstractItemView { background-color: %4; color: %2; border: 1px solid %3; "
                "selection-background-color: %5; selection-color: white; outline: none; }\n"
+               "QComboBox QAbstractItemView::item { min-height: 34px; padding: 0px 10px; }\n"
                "QMenu { background-color: %4; color: %2; border: 1px solid %3; padding: 6px; }\n"
                "QMenu::item { padding: 6px 16px; border-radius: 6px; }\n"
                "QMenu::item:selected { background-color: %5; color: white; }\n")

@@ -43,7 +43,9 @@ struct DialogLook {
     QColor background;
 };
 struct NoticeLook {
-    QColor background, text;
+    // Darker than any card in both looks, with a border and a shadow, so a notice
+    // never reads as one more card.
+    QColor background, text, border, shadow;
 };
 
 ColorSchemeLook buildAppColorScheme(bool isDark);

@@ -16,13 +16,20 @@ MetaPill::MetaPill(const CardFact& fact, QWidget* parent) : QFrame(parent) {
     column->setSpacing(3);
     auto* caption = theme::makeLabel(fact.caption, theme::TextStyle::bodySmall, theme::TextTone::pillCaption, this);
     caption->setObjectName(QStringLiteral("metaPillCaption"));
-    auto* value = theme::makeLabel(fact.value, theme::TextStyle::titleSmall, theme::TextTone::pillValue, this);
-    value->setObjectName(QStringLiteral("metaPillValue"));
-    value->setWordWrap(true);
+    value_ = theme::makeLabel(fact.value, theme::TextStyle::titleSmall, theme::TextTone::pillValue, this);
+    value_->setObjectName(QStringLiteral("metaPillValue"));
+    value_->setWordWrap(true);
     column->addWidget(caption);
-    column->addWidget(value);
+    column->addWidget(value_);
     column->addStretch(1);  // a pill beside a taller one keeps its text at the top
 }
+
+void MetaPill::setValue(const QString& value, const QString& toolTip) {
+    value_->setText(value);
+    value_->setToolTip(toolTip);
+}
+
+QString MetaPill::value() const { return value_->text(); }
 
 ActionCardLead::ActionCardLead(const ActionCardContent& content, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("actionCardLead"));
@@ -53,7 +60,8 @@ ActionCardLead::ActionCardLead(const ActionCardContent& content, QWidget* parent
     facts_ = new QBoxLayout(QBoxLayout::LeftToRight);
     facts_->setSpacing(10);
     for (const CardFact& fact : content.facts) {
-        facts_->addWidget(new MetaPill(fact, this), 1);
+        pills_ << new MetaPill(fact, this);
+        facts_->addWidget(pills_.back(), 1);
     }
     column->addLayout(facts_);
     row->addLayout(column, 1);

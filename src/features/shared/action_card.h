@@ -8,6 +8,7 @@
 #include <array>
 
 class QBoxLayout;
+class QLabel;
 class QPushButton;
 
 namespace zanthe::shared {
@@ -33,6 +34,13 @@ class MetaPill : public QFrame {
     Q_OBJECT
 public:
     explicit MetaPill(const CardFact& fact, QWidget* parent = nullptr);
+
+    // A value that changes with what it describes; the tool tip holds detail.
+    void setValue(const QString& value, const QString& toolTip = {});
+    QString value() const;
+
+private:
+    QLabel* value_;
 };
 
 // The left part of an action card: a square icon tile beside the title, the
@@ -45,9 +53,11 @@ public:
     // Pills side by side at equal width, or stacked at full width.
     void setFactsStacked(bool stacked);
     bool factsStacked() const;
+    MetaPill* pill(int index) const { return pills_.value(index); }
 
 private:
     QBoxLayout* facts_;
+    QList<MetaPill*> pills_;
 };
 
 // A shell card with a lead and two buttons. From kWideBreakpoint pixels of card

@@ -3,6 +3,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_roles.h"
 #include "core/async/signal_wait.h"
+#include "features/shared/focus_trap.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -102,6 +103,7 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, ConfirmAction con
     buttons->addStretch(1);
     auto* cancel = theme::makeButton(QStringLiteral("取消"), theme::ButtonVariant::outlined);
     cancel->setObjectName(QStringLiteral("confirmationCancel"));
+    cancel_ = cancel;
     auto* confirm = theme::makeButton(QStringLiteral("确认"), theme::ButtonVariant::filled);
     confirm->setObjectName(QStringLiteral("confirmationConfirm"));
     confirm->setDefault(true);
@@ -171,6 +173,16 @@ void ConfirmationDialog::showEvent(QShowEvent* event) {
         setGeometry(parentWidget()->rect());
     }
     _placePanel();
+    if (!trap_) {
+        trap_ = new FocusTrap(this, [this] { finishWith(false); });
+    }
+    trap_->focusFirst(cancel_);
+}
+
+void ConfirmationDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    delete trap_;
+    trap_ = nullptr;
 }
 
 void ConfirmationDialog::_placePanel() {

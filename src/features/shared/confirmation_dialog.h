@@ -11,10 +11,16 @@ class QPushButton;
 
 namespace zanthe::shared {
 
+class FocusTrap;
+
 // The one yes/no question asked before a destructive or disruptive action. It is
 // laid over the whole window (a dimmed barrier with a 560-pixel panel): the title
 // "提示" with a close cross, a warning badge with the message, and the buttons
 // "取消" (outlined) and "确认" (filled).
+//
+// While it is open it holds the keyboard: focus starts on "取消", Tab cycles through
+// its buttons only, Return presses the focused button, and nothing behind it can be
+// reached.
 //
 // Answers: "取消", the cross or Esc → false; "确认" → whatever the confirm action
 // does (by default: close with true); a click on the barrier outside the panel →
@@ -47,12 +53,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void reject() override;
 
 private:
     void _placePanel();
 
     QWidget* panel_;
+    QPushButton* cancel_;
+    FocusTrap* trap_ = nullptr;
     ConfirmAction confirmAction_;
     std::optional<bool> answer_;
 };

@@ -3,31 +3,47 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 namespace zanthe::shared {
 
-// A short message floating at the bottom of the window for a few seconds (the
-// notice look of the theme). It is shown only while the page that asked is alive
-// and visible, and goes away with that page:
+// A button inside a notice ("查看日志" after a failed start, for example).
+struct NoticeAction {
+    QString label;
+    std::function<void()> run;
+};
+
+// A short message floating over the window for a few seconds (the notice look of
+// the theme). It is shown only while the page that asked is alive and visible, and
+// goes away with that page:
 //
 //   QPointer<MyPage> self(this);
 //   try { co_await service.start(); }
 //   catch (const std::exception& e) { shared::showTransientNotice(self, "启动失败：" + describeError(e)); }
 //
-// A null or hidden page shows nothing. A newer notice replaces the one shown.
+// A null or hidden page shows nothing. A newer notice replaces the one shown. It
+// stands at the bottom of the window unless it would cover a button there (the one
+// just pressed, or a page's main buttons); then it goes to the top.
 void showTransientNotice(QWidget* page, const QString& text);
+void showTransientNotice(QWidget* page, const QString& text, NoticeAction action);
 
-// The notice widget ("transientNotice"; its text label is "transientNoticeText").
+// The notice widget ("transientNotice"; its text label is "transientNoticeText",
+// its action button "transientNoticeAction").
 // Tests find it with window->findChild<shared::TransientNotice*>().
 class TransientNotice : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kShownMilliseconds = 4000;
+    // A notice with an action stays long enough to reach its button.
+    static constexpr int kShownWithActionMilliseconds = 8000;
 
-    TransientNotice(QWidget* window, const QString& text);
+    TransientNotice(QWidget* window, const QString& text, NoticeAction action = {});
 
     QString text() const;
+    QPushButton* actionButton() const { return actionButton_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +53,7 @@ private:
     void _place();
 
     QLabel* label_;
+    QPushButton* actionButton_ = nullptr;
 };
 
 } // namespace zanthe::shared

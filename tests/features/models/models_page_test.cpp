@@ -332,7 +332,17 @@ TEST_F(ModelsPageTest, RegistryAndPreviewActionsSaveAtOnce) {
     EXPECT_EQ(zanthe::json::parseJson(inst.read("config/model.json"))["primary_model"], "openai/gpt-5-mini");
     EXPECT_FALSE(tile("openai/gpt-5-mini")->findChild<QPushButton*>("modelPrimaryButton")->isEnabled());
 
+    // Deleting asks first; "取消" keeps the model.
     QTest::mouseClick(tile("openai/gpt-5.4")->findChild<QPushButton*>("modelDeleteButton"), Qt::LeftButton);
+    QLabel* question = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (question = window->findChild<QLabel*>("confirmationMessage")) != nullptr; }));
+    EXPECT_EQ(question->text(), QStringLiteral("确认删除这个模型？"));
+    QTest::mouseClick(window->findChild<QPushButton*>("confirmationCancel"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !window->findChild<QWidget*>("confirmationDialog"); }));
+    EXPECT_TRUE(inst.read("config/model.json").contains("gpt-5.4"));
+    QTest::mouseClick(tile("openai/gpt-5.4")->findChild<QPushButton*>("modelDeleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<QPushButton*>("confirmationConfirm"); }));
+    QTest::mouseClick(window->findChild<QPushButton*>("confirmationConfirm"), Qt::LeftButton);
     EXPECT_TRUE(waitForNotice("模型已删除。"));
     EXPECT_TRUE(waitUntil([&] {
         const auto tiles = window->findChildren<QWidget*>("modelRegistryTile");

@@ -1,53 +1,86 @@
 #include "features/logs/presentation/logs_page.h"
 
-#include "app/router/app_router.h"
 #include "app/theme/theme_roles.h"
+#include "core/errors/user_error.h"
+#include "core/logs/log_follower.h"
+#include "core/logs/log_service.h"
+#include "core/runtime/providers/runtime_providers.h"
 #include "features/shared/page_content_layout.h"
+#include "features/shared/transient_notice.h"
 
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace zanthe::logs {
 
 namespace {
 
-QString withLineHeight(const QString& text, int percent) {
-    return QStringLiteral("<div style=\"line-height:%1%;\">%2</div>").arg(percent).arg(text.toHtmlEscaped());
+// Lines looked through for errors when the view shows only errors.
+constexpr int kErrorScanLines = 5000;
+// The facts are read again at most this often while the log grows.
+constexpr int kFactsRefreshMs = 1000;
+constexpr int kPreviewHeight = 320;
+
+QString defaultSaveLocation(QWidget* parent, const QString& suggestedName) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出最新日志"),
+                                        QDir::home().filePath(suggestedName));
 }
 
 } // namespace
-
-const QStringList& LogPreviewBlock::sampleLines() {
-    static const QStringList lines{
-        QStringLiteral("[gateway] OpenClaw 已启动，正在等待 Web UI 就绪"),
-        QStringLiteral("[runtime] 模型配置已加载，消息平台尚未完成"),
-        QStringLiteral("[hint] 后续会在这里高亮错误、配对、更新等关键事件"),
-    };
-    return lines;
-}
 
 LogPreviewBlock::LogPreviewBlock(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("logPreviewBlock"));
     theme::setSurfaceRole(this, theme::SurfaceRole::tinted);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(0);
+    column->setSpacing(8);
     column->addWidget(theme::makeLabel(QStringLiteral("预览"), theme::TextStyle::titleSmall, this));
-    column->addSpacing(8);
-    // One label per line, each as high as 1.35 lines of the monospace family.
-    const QFont mono = theme::monospaceFont(13);
-    const int lineHeight = static_cast<int>(std::ceil(13 * 1.35));
-    for (const QString& text : sampleLines()) {
-        auto* line = new QLabel(text, this);
-        line->setObjectName(QStringLiteral("logPreviewLine"));
-        line->setTextFormat(Qt::PlainText);
-        line->setFont(mono);
-        line->setFixedHeight(lineHeight);
-        theme::setTextTone(line, theme::TextTone::secondary);
-        column->addWidget(line);
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("logPreviewText"));
+    text_->setReadOnly(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_->setMaximumBlockCount(kShownLines);
+    text_->setFont(theme::monospaceFont(13));
+    text_->setFrameShape(QFrame::NoFrame);
+    text_->setFixedHeight(kPreviewHeight);
+    text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    column->addWidget(text_);
+}
+
+void LogPreviewBlock::showLines(const QStringList& lines, const QString& emptyText) {
+    text_->setPlaceholderText(emptyText);
+    text_->setPlainText(lines.join(QLatin1Char('\n')));
+    text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+}
+
+void LogPreviewBlock::appendLines(const QStringList& lines) {
+    if (lines.isEmpty()) {
+        return;
     }
+    QScrollBar* bar = text_->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum() - 2;
+    if (text_->document()->isEmpty()) {
+        text_->setPlainText(lines.join(QLatin1Char('\n')));
+    } else {
+        text_->appendPlainText(lines.join(QLatin1Char('\n')));
+    }
+    if (atEnd) {
+        bar->setValue(bar->maximum());
+    }
+}
+
+QStringList LogPreviewBlock::lines() const {
+    const QString all = text_->toPlainText();
+    return all.isEmpty() ? QStringList() : all.split(QLatin1Char('\n'));
 }
 
 IssueHintBlock::IssueHintBlock(QWidget* parent) : QFrame(parent) {
@@ -55,27 +88,42 @@ IssueHintBlock::IssueHintBlock(QWidget* parent) : QFrame(parent) {
     theme::setSurfaceRole(this, theme::SurfaceRole::tinted);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
-    auto* text =
-        theme::makeLabel(withLineHeight(kText, 140), theme::TextStyle::bodyMedium, theme::TextTone::secondary, this);
-    text->setObjectName(QStringLiteral("issueHintText"));
-    text->setTextFormat(Qt::RichText);
-    text->setWordWrap(true);
-    column->addWidget(text);
+    text_ = theme::makeLabel(kNoLogText, theme::TextStyle::bodyMedium, theme::TextTone::secondary, this);
+    text_->setObjectName(QStringLiteral("issueHintText"));
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(text_);
 }
+
+void IssueHintBlock::setNewestError(const QStringList& lines, bool logExists) {
+    if (lines.isEmpty()) {
+        text_->setFont(QFont());
+        text_->setText(logExists ? kNoErrorText : kNoLogText);
+        return;
+    }
+    // A long trace is cut after a few frames; the full text is in the error view.
+    const QStringList shown = lines.mid(0, 6);
+    text_->setFont(theme::monospaceFont(12));
+    text_->setText(QStringLiteral("最新错误：\n") + shown.join(QLatin1Char('\n')));
+}
+
+QString IssueHintBlock::text() const { return text_->text(); }
 
 LogActionCard::LogActionCard(const shared::ActionCardContent& content, QWidget* below, QWidget* parent)
     : shared::ActionCard(content, below, parent) {
     setObjectName(QStringLiteral("logActionCard"));
 }
 
-LogsPage::LogsPage(QWidget* parent) : QWidget(parent) {
+LogsPage::LogsPage(state::Container& container, QWidget* parent)
+    : QWidget(parent), container_(container), chooseSaveLocation_(&defaultSaveLocation) {
     setObjectName(QStringLiteral("logsPage"));
     const shared::ActionCardContent latest{
         QStringLiteral("receipt_long"),
         QStringLiteral("最新日志"),
         QStringLiteral("先看最新的几行关键输出，确认 OpenClaw 是正常运行，还是停在了哪一步。"),
-        {shared::CardFact{QStringLiteral("当前读取方式"), QStringLiteral("后续从 logs 目录读取")},
-         shared::CardFact{QStringLiteral("日志来源"), QStringLiteral("运行时日志 / 系统日志")}},
+        {shared::CardFact{QStringLiteral("当前读取方式"), QStringLiteral("logs/openclaw.log")},
+         shared::CardFact{QStringLiteral("日志来源"), QStringLiteral("运行时日志")}},
         QStringLiteral("查看最新日志"),
         QStringLiteral("打开日志目录"),
     };
@@ -83,17 +131,17 @@ LogsPage::LogsPage(QWidget* parent) : QWidget(parent) {
         QStringLiteral("error_outline"),
         QStringLiteral("异常聚焦"),
         QStringLiteral("不是让你自己去日志里找错，而是先把最可能影响使用的问题单独拿出来。"),
-        {shared::CardFact{QStringLiteral("当前状态"), QStringLiteral("后续自动统计错误")},
-         shared::CardFact{QStringLiteral("错误聚焦"), QStringLiteral("暂时以状态提示为主")}},
+        {shared::CardFact{QStringLiteral("当前状态"), QStringLiteral("正在读取")},
+         shared::CardFact{QStringLiteral("错误聚焦"), QStringLiteral("显示全部日志")}},
         QStringLiteral("只看错误"),
         QStringLiteral("复制关键信息"),
     };
     const shared::ActionCardContent actions{
         QStringLiteral("folder_open"),
         QStringLiteral("常用日志操作"),
-        QStringLiteral("后续会把查看目录、导出日志、清理历史日志这些动作收到一个简单区域里。"),
-        {shared::CardFact{QStringLiteral("当前辅助能力"), QStringLiteral("日志目录、导出、清理")},
-         shared::CardFact{QStringLiteral("使用方式"), QStringLiteral("先按操作场景提供入口")}},
+        QStringLiteral("把查看目录、导出日志这些动作收到一个简单区域里。"),
+        {shared::CardFact{QStringLiteral("当前辅助能力"), QStringLiteral("日志目录、导出")},
+         shared::CardFact{QStringLiteral("使用方式"), QStringLiteral("导出时隐藏密钥和令牌")}},
         QStringLiteral("打开日志目录"),
         QStringLiteral("导出最新日志"),
     };
@@ -102,11 +150,160 @@ LogsPage::LogsPage(QWidget* parent) : QWidget(parent) {
                                                 shared::PageContentLayout::Scrolling::vertical, this);
     QWidget* body = frame->content();
     QVBoxLayout* cards = frame->makeColumn();
-    cards->addWidget(new LogActionCard(latest, new LogPreviewBlock, body));
-    cards->addWidget(new LogActionCard(issues, new IssueHintBlock, body));
-    cards->addWidget(new LogActionCard(actions, nullptr, body));
-
+    preview_ = new LogPreviewBlock;
+    hint_ = new IssueHintBlock;
+    latestCard_ = new LogActionCard(latest, preview_, body);
+    issuesCard_ = new LogActionCard(issues, hint_, body);
+    actionsCard_ = new LogActionCard(actions, nullptr, body);
+    cards->addWidget(latestCard_);
+    cards->addWidget(issuesCard_);
+    cards->addWidget(actionsCard_);
     frame->fill(this);
+
+    connect(latestCard_->primaryButton(), &QPushButton::clicked, this, [this] { _follow(false); });
+    connect(issuesCard_->primaryButton(), &QPushButton::clicked, this, [this] { _follow(true); });
+    connect(latestCard_->secondaryButton(), &QPushButton::clicked, this, [this] { _openFolder(); });
+    connect(actionsCard_->primaryButton(), &QPushButton::clicked, this, [this] { _openFolder(); });
+    connect(issuesCard_->secondaryButton(), &QPushButton::clicked, this, [this] { _copyReport(); });
+    connect(actionsCard_->secondaryButton(), &QPushButton::clicked, this, [this] { _export(); });
+
+    factsTimer_.setSingleShot(true);
+    factsTimer_.setInterval(kFactsRefreshMs);
+    connect(&factsTimer_, &QTimer::timeout, this, &LogsPage::_refreshFacts);
+    // The log is read once the page is on screen, so that showing it stays quick.
+    QTimer::singleShot(0, this, [this] { _begin(); });
+}
+
+LogsPage::~LogsPage() = default;
+
+QCoro::Task<> LogsPage::_begin() {
+    QPointer<LogsPage> self(this);
+    QString path;
+    try {
+        path = co_await container_.read(logServiceProvider).logPath();
+    } catch (const std::exception& error) {
+        if (self) {
+            self->preview_->showLines({}, describeError(error));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    logPath_ = path;
+    latestCard_->lead()->pill(0)->setValue(QStringLiteral("logs/openclaw.log"), QDir::toNativeSeparators(path));
+    _follow(errorsOnly_);
+}
+
+void LogsPage::_follow(bool errorsOnly) {
+    errorsOnly_ = errorsOnly;
+    issuesCard_->lead()->pill(1)->setValue(errorsOnly ? QStringLiteral("只显示错误和堆栈")
+                                                      : QStringLiteral("显示全部日志"));
+    if (logPath_.isEmpty()) {
+        return;  // still resolving; _begin follows with the chosen view
+    }
+    follower_ = std::make_unique<LogFollower>(logPath_, errorsOnly ? kErrorScanLines : LogPreviewBlock::kShownLines);
+    connect(follower_.get(), &LogFollower::restarted, this, &LogsPage::_onRestarted);
+    connect(follower_.get(), &LogFollower::appended, this, &LogsPage::_onAppended);
+    follower_->start();
+    if (!isVisible()) {
+        follower_->stop();
+    }
+    _refreshFacts();
+}
+
+void LogsPage::_onRestarted(const QStringList& rawLines) {
+    errorFilter_.reset();
+    QStringList shown = errorsOnly_ ? errorFilter_.feed(rawLines) : displayLines(rawLines);
+    shown = shown.mid(std::max<qsizetype>(0, shown.size() - LogPreviewBlock::kShownLines));
+    preview_->showLines(shown, errorsOnly_ ? LogPreviewBlock::kNoErrorsText : LogPreviewBlock::kEmptyText);
+    factsTimer_.start();
+}
+
+void LogsPage::_onAppended(const QStringList& rawLines) {
+    preview_->appendLines(errorsOnly_ ? errorFilter_.feed(rawLines) : displayLines(rawLines));
+    if (!factsTimer_.isActive()) {
+        factsTimer_.start();
+    }
+}
+
+void LogsPage::_refreshFacts() {
+    if (!logPath_.isEmpty()) {
+        _showFacts(readLogFacts(logPath_));
+    }
+}
+
+void LogsPage::_showFacts(const LogFacts& facts) {
+    shared::MetaPill* where = latestCard_->lead()->pill(0);
+    shared::MetaPill* source = latestCard_->lead()->pill(1);
+    shared::MetaPill* state = issuesCard_->lead()->pill(0);
+    const QString nativePath = QDir::toNativeSeparators(logPath_);
+    if (!facts.exists) {
+        where->setValue(QStringLiteral("logs/openclaw.log（尚未生成）"), nativePath);
+        source->setValue(QStringLiteral("运行时日志"));
+        state->setValue(QStringLiteral("还没有日志"));
+        hint_->setNewestError({}, false);
+        return;
+    }
+    where->setValue(QStringLiteral("logs/openclaw.log · %1").arg(formatByteSize(facts.size)), nativePath);
+    source->setValue(QStringLiteral("运行时日志，更新于 %1")
+                         .arg(facts.lastModified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    state->setValue(facts.lastRunErrorCount == 0
+                        ? QStringLiteral("本次运行没有错误")
+                        : QStringLiteral("本次运行有 %1 行错误").arg(facts.lastRunErrorCount));
+    hint_->setNewestError(facts.newestError, true);
+}
+
+void LogsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (follower_ && !follower_->isFollowing()) {
+        follower_->start();
+    }
+}
+
+void LogsPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (follower_) {
+        follower_->stop();
+    }
+}
+
+QCoro::Task<> LogsPage::_openFolder() {
+    QPointer<LogsPage> self(this);
+    try {
+        co_await container_.read(logServiceProvider).openLogFolder();
+    } catch (const std::exception& error) {
+        shared::showTransientNotice(self, QStringLiteral("打开日志目录失败：") + describeError(error));
+    }
+}
+
+QCoro::Task<> LogsPage::_copyReport() {
+    QPointer<LogsPage> self(this);
+    const runtime::RuntimeStatus status = container_.instance(runtime::runtimeStatusProvider)->shown();
+    try {
+        const SupportFacts facts = co_await container_.read(logServiceProvider)
+                                       .collectSupportFacts(status.version, status.message, status.nodeExecutable);
+        QGuiApplication::clipboard()->setText(buildSupportReport(facts));
+        shared::showTransientNotice(self, QStringLiteral("关键信息已复制，可以直接粘贴给帮你排查的人"));
+    } catch (const std::exception& error) {
+        shared::showTransientNotice(self, QStringLiteral("复制关键信息失败：") + describeError(error));
+    }
+}
+
+QCoro::Task<> LogsPage::_export() {
+    QPointer<LogsPage> self(this);
+    const QString suggested =
+        QStringLiteral("openclaw-%1.log").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString destination = chooseSaveLocation_(this, suggested);
+    if (destination.isEmpty() || !self) {
+        co_return;
+    }
+    try {
+        co_await container_.read(logServiceProvider).exportLog(destination);
+        shared::showTransientNotice(self, QStringLiteral("日志已导出到 ") + QDir::toNativeSeparators(destination));
+    } catch (const std::exception& error) {
+        shared::showTransientNotice(self, QStringLiteral("导出日志失败：") + describeError(error));
+    }
 }
 
 } // namespace zanthe::logs

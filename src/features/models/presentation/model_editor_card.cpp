@@ -150,9 +150,15 @@ ModelEditorCard::ModelEditorCard(const ModelEditorValues& values, QWidget* paren
     connect(apiKeyField_, &QLineEdit::textEdited, this, &ModelEditorCard::apiKeyChanged);
     connect(loginButton_, &QPushButton::clicked, this, &ModelEditorCard::loginRequested);
     connect(saveButton_, &QPushButton::clicked, this, &ModelEditorCard::saveRequested);
+    // Enter in any field saves, as the button does.
+    for (QLineEdit* field : {aliasField_, modelField_, baseUrlField_, apiKeyField_}) {
+        connect(field, &QLineEdit::returnPressed, this, &ModelEditorCard::saveRequested);
+    }
 
     setValues(values);
 }
+
+QWidget* ModelEditorCard::firstField() const { return providerDropdown_; }
 
 void ModelEditorCard::setValues(const ModelEditorValues& values) {
     values_ = values;

@@ -38,6 +38,8 @@ public:
     explicit ModelEditorCard(const ModelEditorValues& values, QWidget* parent = nullptr);
 
     void setValues(const ModelEditorValues& values);
+    // Where the keyboard starts when the editor opens.
+    QWidget* firstField() const;
 
 signals:
     void providerChanged(const QString& providerId);

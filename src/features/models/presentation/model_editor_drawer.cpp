@@ -3,6 +3,7 @@
 #include "app/theme/shell_palette.h"
 #include "app/theme/theme_roles.h"
 #include "features/models/presentation/model_editor_card.h"
+#include "features/shared/focus_trap.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -123,7 +124,9 @@ ModelEditorDrawerLayer::ModelEditorDrawerLayer(QWidget* window, ModelEditorDrawe
     connect(drawer_, &ModelEditorDrawer::closeRequested, this, &ModelEditorDrawerLayer::dismissed);
     show();
     raise();
-    setFocus();
+    // The keyboard stays in the drawer while it is open; it starts at the first field.
+    trap_ = new shared::FocusTrap(drawer_, [this] { emit dismissed(); });
+    trap_->focusFirst(drawer_->card()->firstField());
 }
 
 void ModelEditorDrawerLayer::setDrawerShown(bool shown) {

@@ -6,6 +6,10 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+namespace zanthe::shared {
+class FocusTrap;
+}
+
 namespace zanthe::models {
 
 class ModelEditorCard;
@@ -35,7 +39,8 @@ private:
 
 // The modal layer over the whole window that the drawer slides into: it dims the
 // window, keeps the drawer at the right edge as the window resizes, and closes on a
-// click outside the drawer or on Escape.
+// click outside the drawer or on Escape. While it is open the keyboard stays in the
+// drawer (Tab cycles through its controls only).
 class ModelEditorDrawerLayer : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +69,7 @@ private:
     QRect _drawerGeometry() const;
 
     ModelEditorDrawer* drawer_;
+    shared::FocusTrap* trap_;
 };
 
 } // namespace zanthe::models

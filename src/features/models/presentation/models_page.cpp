@@ -8,6 +8,7 @@
 #include "features/models/presentation/model_editor_drawer.h"
 #include "features/models/presentation/model_preview_card.h"
 #include "features/models/presentation/model_registry_card.h"
+#include "features/shared/confirmation_dialog.h"
 #include "features/shared/page_content_layout.h"
 #include "features/shared/transient_notice.h"
 
@@ -79,8 +80,7 @@ ModelsPage::ModelsPage(state::Container& container, QWidget* parent) : QWidget(p
             [this](const QString& ref) { _runAction(ModelCenterController(container_).setPrimaryModel(ref)); });
     connect(registry_, &ModelRegistryCard::fallbackToggleRequested, this,
             [this](const QString& ref) { _runAction(ModelCenterController(container_).toggleFallback(ref)); });
-    connect(registry_, &ModelRegistryCard::deleteRequested, this,
-            [this](const QString& ref) { _runAction(ModelCenterController(container_).deleteModel(ref)); });
+    connect(registry_, &ModelRegistryCard::deleteRequested, this, [this](const QString& ref) { _confirmDelete(ref); });
 
     connect(&container_.watch(modelCenterControllerProvider), &state::Cell::changed, this, &ModelsPage::_render);
     _render();
@@ -161,6 +161,17 @@ QCoro::Task<> ModelsPage::_runAction(QCoro::Task<Outcome> action) {
     if (self && !outcome.message.isEmpty()) {
         shared::showTransientNotice(self, outcome.message);
     }
+}
+
+QCoro::Task<> ModelsPage::_confirmDelete(QString modelRef) {
+    // Deleting cannot be undone from here: ask first.
+    QPointer<ModelsPage> self(this);
+    const std::optional<bool> answer =
+        co_await shared::ConfirmationDialog::ask(this, QStringLiteral("确认删除这个模型？"));
+    if (answer != true || !self) {
+        co_return;
+    }
+    co_await self->_runAction(ModelCenterController(self->container_).deleteModel(modelRef));
 }
 
 QCoro::Task<> ModelsPage::_saveFromDrawer() {

@@ -43,6 +43,7 @@ private:
     QCoro::Task<> _runAction(QCoro::Task<Outcome> action);
     // Saves the editor; the drawer closes when the model was saved.
     QCoro::Task<> _saveFromDrawer();
+    QCoro::Task<> _confirmDelete(QString modelRef);
 
     state::Container& container_;
     QStackedLayout* stack_;

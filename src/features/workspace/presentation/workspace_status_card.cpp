@@ -60,6 +60,10 @@ WorkspaceStatusCard::WorkspaceStatusCard(QWidget* parent) : QWidget(parent) {
     actions_->addWidget(openButton_);
     actions_->addWidget(primaryButton_);
     actions_->addWidget(restartButton_);
+    auto* logsButton = theme::makeButton(QStringLiteral("查看日志"), theme::ButtonVariant::text);
+    logsButton->setObjectName(QStringLiteral("workspaceLogsButton"));
+    connect(logsButton, &QPushButton::clicked, this, &WorkspaceStatusCard::logsRequested);
+    actions_->addWidget(logsButton);
 
     outer_ = new QBoxLayout(QBoxLayout::LeftToRight, body);
     outer_->setContentsMargins(0, 0, 0, 0);

@@ -26,6 +26,8 @@ signals:
     void actionRequested(zanthe::workspace::RuntimeCardAction action);
     // The web UI address in the note was clicked.
     void linkActivated(const QString& address);
+    // "查看日志" was pressed.
+    void logsRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -77,6 +77,8 @@ WorkspaceStatusRow::WorkspaceStatusRow(state::Container& container, QWidget* par
             [this](RuntimeCardAction action) { _handleRuntimeAction(action); });
     connect(statusCard_, &WorkspaceStatusCard::linkActivated, this,
             [](const QString& address) { openAddress(address); });
+    connect(statusCard_, &WorkspaceStatusCard::logsRequested, this,
+            [this] { container_.read(app::appRouterProvider).go(app::routes::logs); });
     connect(modelCard_, &QuickModelCard::primaryModelChosen, this,
             [this](const QString& modelRef) { _savePrimaryModel(modelRef); });
     connect(modelCard_, &QuickModelCard::setUpModelsRequested, this,
@@ -148,7 +150,15 @@ QCoro::Task<> WorkspaceStatusRow::_handleRuntimeAction(RuntimeCardAction action)
     } catch (const std::exception& error) {
         failure = formatRuntimeActionError(error);
     }
-    if (self) {
+    if (self && failure && (action == RuntimeCardAction::start || action == RuntimeCardAction::restart)) {
+        // A failed start is explained in the log: the notice leads there.
+        QPointer<state::Container> container(&self->container_);
+        shared::showTransientNotice(self, *failure, shared::NoticeAction{QStringLiteral("查看日志"), [container] {
+                                        if (container) {
+                                            container->read(app::appRouterProvider).go(app::routes::logs);
+                                        }
+                                    }});
+    } else if (self) {
         self->_notify(failure.value_or(runtimeActionNotice(action)));
     }
 }
