@@ -5,6 +5,7 @@
 
 #include "ctl_command.h"
 
+#include "core/config/models/config_format_error.h"
 #include "core/config/providers/config_providers.h"
 #include "core/project/project_providers.h"
 #include "core/runtime/services/plugin_host_links.h"
@@ -34,10 +35,13 @@ QCoro::Task<int> runSync(CtlInvocation invocation) {
 
 QCoro::Task<int> printSnapshot(CtlInvocation invocation) {
     auto repository = invocation.container->instance(config::configRepositoryProvider);
+    auto context = invocation.container->instance(project::projectContextServiceProvider);
+    const project::ProjectPaths paths = co_await context->resolve();
     const config::AppConfigSnapshot snapshot = co_await repository->loadSnapshot();
     // All three are computed before anything is printed: a bad model.json fails
-    // the command without half an answer.
-    const QString lines = flagLine("hasModelConfig", snapshot.hasModelConfig()) + '\n'
+    // the command without half an answer, naming the file.
+    const bool hasModel = config::readingDocument(paths.modelConfig(), [&] { return snapshot.hasModelConfig(); });
+    const QString lines = flagLine("hasModelConfig", hasModel) + '\n'
         + flagLine("hasTelegramConfig", snapshot.hasTelegramConfig()) + '\n'
         + flagLine("hasFeishuConfig", snapshot.hasFeishuConfig());
     printOut(lines);

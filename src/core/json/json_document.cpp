@@ -1,10 +1,12 @@
 #include "core/json/json_document.h"
 
 #include "core/errors/user_error.h"
+#include "core/json/ordered_json_parser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QCoreApplication>
 
 #include <cerrno>
@@ -29,23 +31,67 @@ bool isBlank(const QByteArray& text) {
 
 } // namespace
 
-Json parseJson(const QByteArray& text) {
-    return Json::parse(text.constData(), text.constData() + text.size());
+Json parseJson(const QByteArray& text) { return parseOrderedJson(text); }
+
+QString describeDecoderError(const std::exception& error) {
+    static const QRegularExpression tag(QStringLiteral("^\\[json\\.exception\\.[^\\]]*\\]\\s*"));
+    QString message = QString::fromUtf8(error.what()).remove(tag);
+    // Everything from "; last read:" on may quote the document's own text.
+    if (const qsizetype at = message.indexOf(QLatin1String("; last read:")); at >= 0) {
+        message.truncate(at);
+    }
+    // A number too large is quoted by the decoder: say what it is instead.
+    if (message.startsWith(QLatin1String("number overflow"))) {
+        message = QStringLiteral("number overflow");
+    }
+    return message;
+}
+
+std::optional<QByteArray> readDocumentText(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw FileSystemError(QStringLiteral("无法读取 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw DocumentRefused(QStringLiteral("%1 不是普通文件，未读取。").arg(path));
+    }
+    if (status.st_size > kMaxDocumentBytes) {
+        throw DocumentRefused(QStringLiteral("%1 超过 %2 MB，未读取。").arg(path).arg(kMaxDocumentBytes / (1024 * 1024)));
+    }
+    // Opened without blocking: a FIFO put in its place meanwhile must not hang us.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        throw FileSystemError(QStringLiteral("无法读取 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileSystemError(QStringLiteral("无法读取 %1：%2").arg(path, file.errorString()));
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        throw DocumentRefused(QStringLiteral("%1 不是普通文件，未读取。").arg(path));
+    }
+    QByteArray text = file.read(kMaxDocumentBytes + 1);
+    if (text.size() > kMaxDocumentBytes) {
+        throw DocumentRefused(QStringLiteral("%1 超过 %2 MB，未读取。").arg(path).arg(kMaxDocumentBytes / (1024 * 1024)));
+    }
+    return text;
 }
 
 Json readJsonValue(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
+    const std::optional<QByteArray> text = readDocumentText(path);
+    if (!text || isBlank(*text)) {
         return nullptr;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileSystemError(QStringLiteral("无法读取 %1：%2").arg(path, file.errorString()));
+    try {
+        return parseJson(*text);
+    } catch (const DocumentRefused& refused) {
+        throw DocumentRefused(path + QStringLiteral("：") + refused.message());
     }
-    const QByteArray text = file.readAll();
-    if (isBlank(text)) {
-        return nullptr;
-    }
-    return parseJson(text);
 }
 
 Json readJsonMap(const QString& path) {

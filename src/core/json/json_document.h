@@ -1,9 +1,32 @@
 #pragma once
 
+#include "core/errors/user_error.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace zanthe::json {
+
+// The limits every reader applies before or while decoding, so that no document
+// can crash or hang a reader: deeper nesting is refused (the values built from it
+// are copied and destroyed recursively), larger files and anything that is not a
+// regular file (a FIFO, a device) are refused unread.
+inline constexpr int kMaxNestingDepth = 512;
+inline constexpr qint64 kMaxDocumentBytes = 16 * 1024 * 1024;
+
+// A document refused by those limits. The message names the file when the reader
+// knows it.
+class DocumentRefused : public UserError {
+public:
+    using UserError::UserError;
+};
+
+// The decoder's message for a syntax error, naming line and column but never the
+// text it read (which may be the start of a key): "parse error at line 3,
+// column 12: syntax error while parsing value - invalid literal".
+QString describeDecoderError(const std::exception& error);
 
 // Every JSON document keeps its key order: it is part of the file format.
 using Json = nlohmann::ordered_json;
@@ -14,8 +37,9 @@ enum class Access { shared, ownerOnly };
 
 // Reads a document as a JSON object. A missing file, an empty or blank file, and a
 // top level that is not an object all read as an empty object. Text that is not
-// JSON throws the decoder's error (nlohmann::json::parse_error); an unreadable file
-// throws FileSystemError.
+// JSON throws the decoder's error (nlohmann::json::parse_error, out_of_range for a
+// number too large); an unreadable file throws FileSystemError; a document beyond
+// the limits throws DocumentRefused.
 Json readJsonMap(const QString& path);
 
 // Reads and decodes a document whatever its top level is; a missing or blank file
@@ -39,8 +63,13 @@ void removeLeftoverTemporaries(const QString& path);
 // The exact text writeJsonDocument stores.
 std::string formatJsonDocument(const Json& document);
 
-// Decodes JSON text, throwing nlohmann::json::parse_error for invalid text.
+// Decodes JSON text, throwing nlohmann::json::parse_error for invalid text and
+// DocumentRefused for nesting deeper than the limit.
 Json parseJson(const QByteArray& text);
+
+// The whole content of a document that passes the limits, or none when no file
+// exists at `path`. Throws DocumentRefused or FileSystemError.
+std::optional<QByteArray> readDocumentText(const QString& path);
 
 // Text of a JSON value: strings as they are, everything else as its JSON form;
 // null and missing values give an empty text.

@@ -30,6 +30,7 @@ public:
     bool binary(binary_t& value) { return put(Json::binary(std::move(value))); }
 
     bool start_object(std::size_t) {
+        refuseDeeperNesting();
         frames_.emplace_back();
         frames_.back().isObject = true;
         return true;
@@ -44,6 +45,7 @@ public:
         return put(makeObject(std::move(frame.members)));
     }
     bool start_array(std::size_t) {
+        refuseDeeperNesting();
         frames_.emplace_back();
         frames_.back().array = Json::array();
         return true;
@@ -68,6 +70,12 @@ private:
         std::vector<std::pair<std::string, Json>> members;
         Json array;
     };
+
+    void refuseDeeperNesting() const {
+        if (frames_.size() >= static_cast<std::size_t>(kMaxNestingDepth)) {
+            throw DocumentRefused(QStringLiteral("JSON 嵌套超过 %1 层，未读取。").arg(kMaxNestingDepth));
+        }
+    }
 
     bool put(Json value) {
         if (frames_.empty()) {

@@ -38,7 +38,8 @@ ProjectContextService::ProjectContextService(Origin origin, QObject* parent)
 
 std::shared_ptr<ProjectContextService> ProjectContextService::withRoot(const QString& root) {
     auto service = std::make_shared<ProjectContextService>(Origin{});
-    service->result_ = ProjectPaths(root);
+    // "DIR/" and "DIR/." name DIR: paths built from the root stay clean.
+    service->result_ = ProjectPaths(normalised(root));
     return service;
 }
 
@@ -67,7 +68,10 @@ QCoro::Task<ProjectPaths> ProjectContextService::resolve() {
 bool ProjectContextService::_looksLikeProjectRoot(const QString& dir) {
     const QDir folder(dir);
     return QFileInfo(folder.filePath(QString::fromLatin1(kSourceTreeManifest))).exists()
-        || QFileInfo(folder.filePath("openclaw")).isDir()
+        // A folder `openclaw` counts only when it holds a runtime: the runtime's own
+        // log folder (/tmp/openclaw) is no installation.
+        || QFileInfo(folder.filePath("openclaw/openclaw.mjs")).isFile()
+        || QFileInfo(folder.filePath("openclaw/package.json")).isFile()
         || QFileInfo(folder.filePath("node_windows/node.exe")).isFile()
         || QFileInfo(folder.filePath("node_mac/bin/node")).isFile();
 }

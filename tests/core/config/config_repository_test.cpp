@@ -142,14 +142,12 @@ TEST_F(ConfigRepositoryTest, FileSystemFailuresReachTheCallerAndKeepDocuments) {
     EXPECT_EQ(inst.read("config"), "not a folder");
     QFile::remove(inst.path("config"));
 
-    // The runtime configuration cannot be replaced: the new document stays, nothing
-    // else is touched.
+    // The runtime configuration cannot be replaced (a folder in its place): the
+    // save is refused before anything is written.
     QDir().mkpath(inst.path("config/openclaw.json"));
-    EXPECT_THROW(await(repository.saveWeixinConfig(WeixinConfig(true))), FileSystemError);
-    EXPECT_EQ(inst.read("config/weixin.json"), "{\n  \"enabled\": true\n}\n");
+    EXPECT_THROW(await(repository.saveWeixinConfig(WeixinConfig(true))), zanthe::UserError);
     EXPECT_TRUE(QFileInfo(inst.path("config/openclaw.json")).isDir());
-    EXPECT_EQ(QDir(inst.path("config")).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{".zanthe.lock", "weixin.json"}));
+    EXPECT_EQ(QDir(inst.path("config")).entryList(QDir::Files | QDir::Hidden), QStringList{".zanthe.lock"});
 }
 
 TEST_F(ConfigRepositoryTest, ReadOnlyConfigFolder) {
@@ -205,6 +203,18 @@ TEST_F(ConfigRepositoryTest, ConfigFolderIsPrivateAndLeftoversOfKilledSavesGo) {
     inst.write("config/.openclaw.json.4243.tmp", "{\"half");
     await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/y"); }));
     EXPECT_EQ(QDir(inst.path("config")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(ConfigRepositoryTest, ADocumentThatIsNotAnObjectIsKeptBeforeItIsReplaced) {
+    inst.write("config/model.json", "[{\"model\": \"gpt-4o\"}]");
+    await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/y"); }));
+    const QStringList copies = QDir(inst.path("config")).entryList({"model.json.invalid-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(inst.read("config/" + copies.front()), "[{\"model\": \"gpt-4o\"}]");
+    EXPECT_EQ(modeOf("config/" + copies.front()), 0600u);
+    // An object is simply rewritten.
+    await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/z"); }));
+    EXPECT_EQ(QDir(inst.path("config")).entryList({"model.json.invalid-*"}, QDir::Files).size(), 1);
 }
 
 TEST(ConfigProviders, SnapshotFollowsInvalidation) {

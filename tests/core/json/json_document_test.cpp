@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using zanthe::json::Json;
 using zanthe::testing::TempInstallation;
 
@@ -76,4 +78,48 @@ TEST(JsonDocument, AFileWhereTheFolderShouldBeIsAFileSystemError) {
     inst.write("config", "not a folder");
     EXPECT_THROW(zanthe::json::writeJsonDocument(inst.path("config/doc.json"), Json::object()), zanthe::FileSystemError);
     EXPECT_EQ(inst.read("config"), "not a folder");
+}
+
+TEST(JsonDocument, DocumentsBeyondTheLimitsAreRefusedWithoutCrashOrHang) {
+    TempInstallation inst;
+    const auto nested = [](int depth) {
+        return QByteArray(depth, '[') + QByteArray(depth, ']');
+    };
+    EXPECT_NO_THROW(zanthe::json::readJsonValue(inst.write("ok.json", nested(zanthe::json::kMaxNestingDepth))));
+    for (const int depth : {zanthe::json::kMaxNestingDepth + 1, 60000}) {
+        const QString path = inst.write("deep.json", "{\"a\": " + nested(depth) + "}");
+        try {
+            zanthe::json::readJsonValue(path);
+            ADD_FAILURE() << "accepted a depth of " << depth;
+        } catch (const zanthe::json::DocumentRefused& refused) {
+            EXPECT_TRUE(refused.message().startsWith(path)) << refused.message().toStdString();
+        }
+    }
+
+    const QString fifo = inst.path("fifo.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_THROW(zanthe::json::readJsonValue(fifo), zanthe::json::DocumentRefused);
+    EXPECT_THROW(zanthe::json::readJsonValue("/dev/zero"), zanthe::json::DocumentRefused);
+
+    QFile large(inst.write("large.json", "{}"));
+    ASSERT_TRUE(large.resize(zanthe::json::kMaxDocumentBytes + 1));  // sparse: cheap
+    EXPECT_THROW(zanthe::json::readJsonValue(large.fileName()), zanthe::json::DocumentRefused);
+}
+
+TEST(JsonDocument, DecoderMessagesGiveThePlaceButNeverTheText) {
+    for (const char* text : {"{\"api_key\": sk-secret-123}", "{\"n\": 1e99999}", "[\"sk-secret-123\" x]"}) {
+        try {
+            zanthe::json::parseJson(text);
+            ADD_FAILURE() << text;
+        } catch (const std::exception& error) {
+            const QString message = zanthe::json::describeDecoderError(error);
+            EXPECT_FALSE(message.contains("sk-") || message.contains("99999")) << message.toStdString();
+            EXPECT_FALSE(message.contains("json.exception"));
+        }
+    }
+    try {
+        zanthe::json::parseJson("{\n  \"k\": sk-x\n}");
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(zanthe::json::describeDecoderError(error).contains("line 2, column")) << error.what();
+    }
 }

@@ -61,15 +61,15 @@ TEST(ProjectPaths, GettersJoinOntoTheRootAndOnlyNodeLooksAtTheDisk) {
 
 TEST(ProjectContextService, TheBundleSiblingWinsWhateverTheWorkingFolder) {
     TempInstallation inst;
-    QDir().mkpath(inst.path("A/inst/openclaw"));
+    inst.write("A/inst/openclaw/package.json", "{}");
     QDir().mkpath(inst.path("A/inst/Zanthe.app/Contents/MacOS"));
-    QDir().mkpath(inst.path("elsewhere/openclaw"));
+    inst.write("elsewhere/openclaw/package.json", "{}");
     EXPECT_EQ(resolve(inst.path("A/inst/Zanthe.app/Contents/MacOS/zanthe"), inst.path("elsewhere")), inst.path("A/inst"));
 }
 
 TEST(ProjectContextService, AnotherCopyFoundByTheMetadataSearch) {
     TempInstallation inst;
-    QDir().mkpath(inst.path("A/inst/openclaw"));
+    inst.write("A/inst/openclaw/package.json", "{}");
     QDir().mkpath(inst.path("A/inst/Zanthe.app"));
     QDir().mkpath(inst.path("B/outer/hold/Zanthe.app/Contents/MacOS"));
     FakeMdfind mdfind(inst, QStringLiteral("  \n/x/Other.app\n/x/NotZanthe.app2\n%1  \n").arg(inst.path("A/inst/Zanthe.app")));
@@ -94,7 +94,7 @@ TEST(ProjectContextService, OutsideABundleTheWorkingListComesFirst) {
     EXPECT_EQ(resolve(inst.path("build/bin/zanthe"), inst.path("src/zanthe")), inst.path("src/zanthe"));
     EXPECT_FALSE(inst.exists("fakebin/calls.txt"));  // no bundle, no search
     // The working folder's parent comes before the executable's folders.
-    inst.write("src/openclaw/.keep", "");
+    inst.write("src/openclaw/openclaw.mjs", "");
     QDir().mkpath(inst.path("src/plain"));
     EXPECT_EQ(resolve(inst.path("build/bin/zanthe"), inst.path("src/plain")), inst.path("src"));
 }
@@ -105,6 +105,21 @@ TEST(ProjectContextService, NothingPassesFallsBackToTheWorkingFolderOrItsParent)
     QDir().mkpath(inst.path("x/other"));
     EXPECT_EQ(resolve(inst.path("d1/d2/bin/zanthe"), inst.path("x/ZanThe")), inst.path("x"));
     EXPECT_EQ(resolve(inst.path("d1/d2/bin/zanthe"), inst.path("x/other")), inst.path("x/other"));
+}
+
+TEST(ProjectContextService, TheRuntimesOwnLogFolderIsNoInstallation) {
+    TempInstallation inst;
+    // The runtime keeps its log in /tmp/openclaw/: such a folder holds no runtime.
+    inst.write("tmp/openclaw/openclaw-2026-01-01.log", "");
+    QDir().mkpath(inst.path("tmp/unpacked"));
+    EXPECT_EQ(resolve(inst.path("tmp/unpacked/bin/zanthe"), inst.path("tmp/unpacked")), inst.path("tmp/unpacked"));
+}
+
+TEST(ProjectContextService, AGivenRootIsNormalised) {
+    TempInstallation inst;
+    EXPECT_EQ(zanthe::testing::await(ProjectContextService::withRoot(inst.root() + "/")->resolve()).root(), inst.root());
+    EXPECT_EQ(zanthe::testing::await(ProjectContextService::withRoot(inst.root() + "/./x/..")->resolve()).root(),
+              inst.root());
 }
 
 TEST(ProjectContextService, ResolvesOncePerInstance) {
@@ -119,7 +134,7 @@ TEST(ProjectContextService, ResolvesOncePerInstance) {
 
 TEST(ProjectContextService, ZanthectlCopiedIntoABundleFindsItsSibling) {
     TempInstallation inst;
-    QDir().mkpath(inst.path("inst/openclaw"));
+    inst.write("inst/openclaw/package.json", "{}");
     QDir().mkpath(inst.path("inst/Zanthe.app/Contents/MacOS"));
     const QString copy = inst.path("inst/Zanthe.app/Contents/MacOS/zanthectl");
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), copy));

@@ -5,31 +5,28 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace zanthe::config {
 
-namespace {
-
 using json::Json;
-
-// The decoder's own text without its "[json.exception.parse_error.101] " tag.
-QString decoderMessage(const std::exception& error) {
-    static const QRegularExpression tag(QStringLiteral("^\\[json\\.exception\\.[^\\]]*\\]\\s*"));
-    return QString::fromUtf8(error.what()).remove(tag);
-}
-
-} // namespace
 
 FileConfigRepository::FileConfigRepository(std::shared_ptr<project::ProjectContextService> projectContext,
                                            OpenClawRuntimeConfigBuilder builder)
     : projectContext_(std::move(projectContext)), builder_(builder) {}
 
+bool FileConfigRepository::_readJsonMapKeepsAll(const QByteArray& text) {
+    try {
+        return json::parseJson(text).is_object();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 Json FileConfigRepository::_readJsonMap(const QString& path) {
     try {
         return json::readJsonMap(path);
-    } catch (const Json::parse_error& error) {
-        throw ConfigFormatError(QStringLiteral("%1 不是有效的 JSON：%2").arg(path, decoderMessage(error)));
+    } catch (const Json::exception& error) {
+        throw ConfigFormatError(QStringLiteral("%1 不是有效的 JSON：%2").arg(path, json::describeDecoderError(error)));
     }
 }
 
@@ -120,6 +117,11 @@ void FileConfigRepository::_writeUnderLock(const project::ProjectPaths& paths, c
     json::removeLeftoverTemporaries(paths.openClawJson5());
     if (map) {
         json::removeLeftoverTemporaries(document);
+        // A document whose top level is not an object read as empty: keep what it held.
+        if (const std::optional<QByteArray> text = json::readDocumentText(document);
+            text && !text->trimmed().isEmpty() && !_readJsonMapKeepsAll(*text)) {
+            keepUnusableCopy(document, *text);
+        }
         json::writeJsonDocument(resolveWritablePath(document, paths.root()), *map, access);
     }
     OpenClawRuntimeConfigBuilder::commitRuntimeFile(paths, plan);

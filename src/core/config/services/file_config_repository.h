@@ -36,6 +36,9 @@ private:
     // A document as an object (missing or blank: empty); text that is not JSON
     // throws ConfigFormatError naming the file.
     static json::Json _readJsonMap(const QString& path);
+    // Whether a document's text reads as an object, so that nothing in it is lost
+    // when it is rewritten.
+    static bool _readJsonMapKeepsAll(const QByteArray& text);
     // Under the configuration lock: builds the runtime configuration from the
     // documents on disk, with `document` replaced by `map` when given, and only
     // then writes `document` and config/openclaw.json. A build that fails writes

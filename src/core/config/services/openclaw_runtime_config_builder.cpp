@@ -250,24 +250,23 @@ std::optional<QString> OpenClawRuntimeConfigBuilder::commitRuntimeFile(const pro
 }
 
 Json OpenClawRuntimeConfigBuilder::_readExistingConfig(const QString& path, QByteArray* unusableContent) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Json::object();
-    }
-    const QByteArray text = file.readAll();
-    if (isBlank(text)) {
+    // A FIFO, a device or an oversized file is refused here, unread.
+    const std::optional<QByteArray> text = json::readDocumentText(path);
+    if (!text || isBlank(*text)) {
         return Json::object();
     }
     try {
-        Json value = json::parseOrderedJson(text);  // this file may be large
+        Json value = json::parseOrderedJson(*text);  // this file may be large
         if (value.is_object()) {
             return value;
         }
     } catch (const Json::exception&) {
         // Not JSON: treated as empty, like a file whose top level is not an object.
+    } catch (const json::DocumentRefused&) {
+        // Nested too deep: the same.
     }
     if (unusableContent) {
-        *unusableContent = text;
+        *unusableContent = *text;
     }
     return Json::object();
 }

@@ -92,8 +92,8 @@ QCoro::Task<> waitForRuntimeWebUiStopped(std::chrono::milliseconds timeout, Runt
 
 qint64 prepareRuntimeLogForRun(const QString& logPath) {
     QFile file(logPath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        return QFileInfo(logPath).size();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        throw UserError(QStringLiteral("启动失败：无法写入日志文件 %1：%2").arg(logPath, file.errorString()));
     }
     const qint64 size = file.size();
     if (size > 0) {

@@ -53,7 +53,8 @@ QString buildRuntimeStartupFailureMessage(const QString& logPath, qint64 since =
 
 // Makes the log ready for a new run: an unfinished last line of an earlier run is
 // ended, so that runs never glue together. Gives the log's size afterwards, where
-// this run's lines begin.
+// this run's lines begin. Throws UserError naming the log when it cannot be
+// written (the runtime would otherwise fail to start with a misleading reason).
 qint64 prepareRuntimeLogForRun(const QString& logPath);
 
 // Opens the web UI in the browser; completes once the opener has started.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 using namespace zanthe::runtime;
@@ -127,7 +129,11 @@ TEST(PluginHostLinks, CreatesTheLinkOnceWhenPluginAndRuntimeExist) {
     await(ensurePortablePluginHostLinks(inst.paths()));
     const QFileInfo link(inst.path("config/state/extensions/openclaw-weixin/node_modules/openclaw"));
     EXPECT_TRUE(link.isSymLink());
-    EXPECT_EQ(link.symLinkTarget(), QFileInfo(inst.path("openclaw")).absoluteFilePath());
+    EXPECT_EQ(link.canonicalFilePath(), QFileInfo(inst.path("openclaw")).canonicalFilePath());
+    // Relative: the installation can be copied or moved.
+    char target[4096] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1), 0);
+    EXPECT_EQ(QByteArray(target), "../../../../../openclaw");
 
     FakeTool ln("ln", "exit 1");
     PathPrefix path(ln.folder());
@@ -150,14 +156,21 @@ TEST(PluginHostLinks, NothingToDoWithoutPluginOrRuntime) {
     EXPECT_TRUE(ln.calls().isEmpty());
 }
 
-TEST(PluginHostLinks, ADanglingLinkStaysWithoutError) {
+TEST(PluginHostLinks, ALinkToAnotherPlaceIsRepaired) {
     TempInstallation inst;
     QDir().mkpath(inst.path("openclaw"));
+    QDir().mkpath(inst.path("other-installation/openclaw"));
     const QString modules = inst.path("config/state/extensions/openclaw-weixin/node_modules");
     QDir().mkpath(modules);
-    ASSERT_TRUE(QFile::link(inst.path("removed-runtime"), modules + "/openclaw"));
-    await(ensurePortablePluginHostLinks(inst.paths()));  // the real ln fails: the path is taken
-    EXPECT_EQ(QFileInfo(modules + "/openclaw").symLinkTarget(), inst.path("removed-runtime"));
+    // Left by a copy of an installation (absolute, to the old place) and by a move
+    // (the old place is gone).
+    for (const QString& old : {inst.path("other-installation/openclaw"), inst.path("moved-away/openclaw")}) {
+        QFile::remove(modules + "/openclaw");
+        ASSERT_TRUE(QFile::link(old, modules + "/openclaw"));
+        await(ensurePortablePluginHostLinks(inst.paths()));
+        EXPECT_EQ(QFileInfo(modules + "/openclaw").canonicalFilePath(),
+                  QFileInfo(inst.path("openclaw")).canonicalFilePath()) << old.toStdString();
+    }
 }
 
 TEST(PluginHostLinks, FailureMessagesFromLnOutput) {
@@ -182,6 +195,6 @@ TEST(PluginHostLinks, FailureMessagesFromLnOutput) {
             EXPECT_EQ(error.message(), c.expected);
         }
         const QString link = inst.path("config/state/extensions/openclaw-weixin/node_modules/openclaw");
-        EXPECT_EQ(ln.calls(), QStringList{"-s " + QFileInfo(inst.path("openclaw")).absoluteFilePath() + " " + link});
+        EXPECT_EQ(ln.calls(), QStringList{"-s ../../../../../openclaw " + link});
     }
 }
