@@ -1,5 +1,6 @@
 #include "core/json/json_document.h"
 #include "support/temp_installation.h"
+#include "support/zanthectl_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,21 +16,10 @@ using zanthe::testing::TempInstallation;
 
 namespace {
 
-struct CtlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using zanthe::testing::CtlRun;
 
 CtlRun zanthectl(const TempInstallation& inst, const QString& command) {
-    QProcess process;
-    process.start(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), {"--root", inst.root(), command});
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return zanthe::testing::runZanthectl({"--root", inst.root(), command});
 }
 
 } // namespace

@@ -56,6 +56,8 @@ InputLook buildAppInputTheme(bool isDark) {
     i.fill = isDark ? argb(0xFF344F78) : argb(0xFFF6F9FE);
     i.border = isDark ? whiteAt(12) : argb(0xFFE4EAF4);
     i.focusedBorder = AppColors::brandBlue;
+    i.focusRing = isDark ? argb(0xFF9CC0FF) : AppColors::brandBlue;
+    i.focusRingOnFill = isDark ? argb(0xFF0F1B30) : QColor(Qt::white);
     return i;
 }
 
@@ -257,6 +259,12 @@ QString controlRules(const AppThemeData& theme) {
                "QPushButton[variant=\"text\"] { background-color: transparent; color: %4; border: none; }\n")
                .arg(cssColor(b.outlinedText), cssColor(b.outlinedBorder), cssColor(overlay), cssColor(b.textButtonText),
                     cssColor(p.textSecondary));
+    // Keyboard focus: a ring on every button, inside the border for filled ones.
+    css += QStringLiteral(
+               "QPushButton:focus, QPushButton[variant=\"outlined\"]:focus, QPushButton[variant=\"text\"]:focus "
+               "{ border: 2px solid %1; }\n"
+               "QPushButton[variant=\"filled\"]:focus { border: 2px solid %2; }\n")
+               .arg(cssColor(in.focusRing), cssColor(in.focusRingOnFill));
     css += QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox { background-color: %1; color: %2; border: 1px solid %3; "
                "border-radius: %4px; padding: 4px 12px; selection-background-color: %5; }\n"

@@ -23,6 +23,10 @@ struct InputLook {
     int minHeight = 48, radius = 10;
     QColor fill, border, focusedBorder;
     qreal focusedBorderWidth = 1.4;
+    // The ring every focusable control draws while it has the keyboard focus.
+    QColor focusRing;
+    // The ring inside a filled (blue) button.
+    QColor focusRingOnFill;
 };
 struct CardLook {
     int radius = 10;

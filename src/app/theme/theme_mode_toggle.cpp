@@ -1,6 +1,7 @@
 #include "app/theme/theme_mode_toggle.h"
 
 #include "app/theme/app_theme.h"
+#include "app/theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -40,6 +41,7 @@ protected:
         painter.drawText(QRect(x, 0, 16, height()), Qt::AlignCenter, icon_);
         painter.setFont(labelFont);
         painter.drawText(QRect(x + 22, 0, labelWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        theme::paintFocusRing(painter, this, rect(), height() / 2.0);
     }
 
 private:

@@ -1,7 +1,10 @@
 #include "app/theme/theme_roles.h"
 
+#include "app/theme/app_theme.h"
+
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 
@@ -44,6 +47,18 @@ const char* surfaceName(SurfaceRole role) {
 }
 
 } // namespace
+
+void paintFocusRing(QPainter& painter, const QWidget* widget, const QRectF& rect, qreal radius, const QColor& colour) {
+    if (!widget->hasFocus()) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour.isValid() ? colour : AppTheme::current().input.focusRing, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
 
 void repolish(QWidget* widget) {
     // A widget not yet polished takes its role when it is first shown: nothing to redo.

@@ -12,10 +12,12 @@
 
 #include "app/theme/app_text_theme.h"
 
+#include <QColor>
 #include <QString>
 
 class QFrame;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QWidget;
 
@@ -70,5 +72,11 @@ QLabel* makeIcon(const QString& ligature, int pixelSize, TextTone tone = TextTon
 // Build pages top-down (children created with their parent) where it is easy:
 // every reparenting under the application style sheet walks the moved subtree.
 void repolish(QWidget* widget);
+
+// Draws the keyboard focus ring (the theme's focus colour, 2 pixels, inside `rect`)
+// when `widget` has the focus; custom-painted controls call it last in paintEvent.
+// A control filled with the accent colour passes a contrasting `colour`.
+void paintFocusRing(QPainter& painter, const QWidget* widget, const QRectF& rect, qreal radius,
+                    const QColor& colour = QColor());
 
 } // namespace zanthe::theme

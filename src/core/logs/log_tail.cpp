@@ -113,6 +113,9 @@ LogFacts readLogFacts(const QString& path, qint64 maxBytes) {
 }
 
 QString formatByteSize(qint64 bytes) {
+    if (bytes < 1000) {
+        return QStringLiteral("%1 B").arg(bytes);
+    }
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 

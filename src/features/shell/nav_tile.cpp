@@ -1,6 +1,7 @@
 #include "features/shell/nav_tile.h"
 
 #include "app/theme/app_theme.h"
+#include "app/theme/theme_roles.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -110,6 +111,7 @@ void NavTile::paintEvent(QPaintEvent*) {
     painter.setPen(mixed(palette.textSecondary, palette.textPrimary, std::max(selection_, hovered_ ? 0.6 : 0.0)));
     const QStaticText& text = selected_ ? selectedLabel_ : label_;
     painter.drawStaticText(QPointF(badge.right() + 12, (height() - QFontMetricsF(label).height()) / 2), text);
+    theme::paintFocusRing(painter, this, tile, 14);
 }
 
 } // namespace zanthe::shell

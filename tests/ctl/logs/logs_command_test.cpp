@@ -1,4 +1,5 @@
 #include "support/temp_installation.h"
+#include "support/zanthectl_run.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,21 +11,10 @@ using zanthe::testing::TempInstallation;
 
 namespace {
 
-struct CtlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using zanthe::testing::CtlRun;
 
 CtlRun zanthectl(const TempInstallation& inst, const QStringList& words) {
-    QProcess process;
-    process.start(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), QStringList{"--root", inst.root(), "logs"} + words);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return zanthe::testing::runZanthectl(QStringList{"--root", inst.root(), "logs"} + words);
 }
 
 const char kLog[] = "12:00:00 [gateway] starting...\n"

@@ -1,6 +1,7 @@
 #include "support/model_center_fixture.h"
 
 #include "app/router/app_router.h"
+#include "app/theme/app_theme.h"
 #include "features/models/presentation/model_editor_drawer.h"
 #include "features/models/presentation/model_preview_card.h"
 #include "features/models/presentation/models_page.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -383,4 +385,79 @@ TEST_F(ModelsPageTest, AFailedWriteIsShownAndTheRegistryStaysAsItWas) {
     EXPECT_TRUE(waitUntil([&] { return !lastNotice().isEmpty(); }));
     EXPECT_NE(lastNotice(), "回退模型已更新。");
     EXPECT_EQ(tile("openai/gpt-5-mini")->findChild<QPushButton*>("modelFallbackButton")->text(), "加入回退");
+}
+
+TEST_F(ModelsPageTest, TheDrawerKeepsTheKeyboardAndEnterSaves) {
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click("modelAddButton");
+    ModelEditorDrawerLayer* layer = drawer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return layer->drawer()->isAncestorOf(QApplication::focusWidget()); }));
+    // Tab goes round the drawer's controls and never reaches the page behind it.
+    for (int press = 0; press < 30; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(layer->drawer()->isAncestorOf(QApplication::focusWidget()))
+            << "press " << press << " reached " << QApplication::focusWidget()->objectName().toStdString();
+    }
+    // Enter in a field saves like the button.
+    choose("modelProviderDropdown", "openai");
+    auto* model = find<QLineEdit>("modelNameField");
+    model->setFocus();
+    model->selectAll();
+    QTest::keyClicks(model, "openai/gpt-5.4");
+    auto* key = find<QLineEdit>("modelApiKeyField");
+    key->setFocus();
+    QTest::keyClicks(key, "sk-typed-in");
+    QTest::keyClick(key, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return inst.read("config/model.json").contains("sk-typed-in"); }))
+        << lastNotice().toStdString() << " model field: " << model->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return drawer() == nullptr; }));
+}
+
+TEST_F(ModelsPageTest, LongModelNamesNeverWidenThePage) {
+    const QString longName = QStringLiteral("openai/") + QString(100, QLatin1Char('m'));
+    seed(QStringLiteral(R"({"primary_model": "%1", "fallback_models": ["%1"], "models": [
+        {"provider": "openai", "auth_choice": "openai-api-key", "model": "%1", "api_key": "k"},
+        {"provider": "openai", "auth_choice": "openai-api-key", "model": "gpt-5-mini", "api_key": "k"}]})")
+             .arg(longName)
+             .toUtf8());
+    open();
+    window->resize(900, 700);
+    page->setGeometry(window->rect());
+    QApplication::processEvents();
+    EXPECT_LE(page->minimumSizeHint().width(), 900);
+    // Nothing reaches past the page's right edge; the long texts are cut and whole in a tool tip.
+    for (auto* label : page->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(page)) continue;
+        const QRect place(label->mapTo(page, QPoint(0, 0)), label->size());
+        EXPECT_LE(place.right(), page->width()) << label->objectName().toStdString();
+    }
+    auto* title = tile(longName)->findChild<QLabel*>("modelTileTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(title->text(), longName);
+    EXPECT_EQ(title->toolTip(), longName);
+    auto* dropdown = find<QComboBox>("modelPrimaryDropdown");
+    EXPECT_LT(dropdown->sizeHint().width(), 600);
+    // The quick switch marks the current model.
+    const int current = dropdown->findData(longName);
+    EXPECT_TRUE(dropdown->itemData(current, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(dropdown->itemData(dropdown->findData("openai/gpt-5-mini"), Qt::FontRole).value<QFont>().bold());
+}
+
+TEST_F(ModelsPageTest, DropdownListsShowAtMostEightRows) {
+    open();
+    // The application's style sheet decides how a list pops up.
+    window->setStyleSheet(zanthe::theme::buildStyleSheet(zanthe::theme::AppTheme::lightTheme()));
+    click("modelAddButton");
+    auto* providers = find<QComboBox>("modelProviderDropdown");
+    ASSERT_GT(providers->count(), 8);
+    providers->showPopup();
+    QAbstractItemView* list = providers->view();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    const int row = list->sizeHintForRow(0);
+    EXPECT_LE(list->viewport()->height(), 8 * row + 2);
+    EXPECT_GE(list->viewport()->height(), 6 * row);
+    providers->hidePopup();
 }

@@ -1,13 +1,18 @@
 #include "features/models/presentation/model_preview_card.h"
 
+#include "app/theme/shell_palette.h"
 #include "app/theme/theme_roles.h"
 #include "core/models/center/model_display.h"
 #include "features/models/presentation/chip_flow_layout.h"
 #include "core/models/center/model_center_state.h"
+#include "features/shared/elided_label.h"
 
 #include <QBoxLayout>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace zanthe::models {
@@ -24,9 +29,25 @@ public:
 
 namespace {
 
+// The mark of the current model in the quick switch: a check in the brand colour,
+// or the same room left blank so that every name starts at one edge.
+QIcon currentMark(bool current) {
+    QPixmap mark(18, 18);
+    mark.fill(Qt::transparent);
+    if (current) {
+        QPainter painter(&mark);
+        painter.setPen(theme::AppColors::brandBlue);
+        painter.setFont(theme::iconFont(18));
+        painter.drawText(mark.rect(), Qt::AlignCenter, QStringLiteral("check"));
+    }
+    return QIcon(mark);
+}
+
 // A value chip of the preview ("PreviewChip").
 QLabel* makePreviewChip(const QString& text) {
-    auto* chip = theme::makeLabel(text, theme::TextStyle::labelLarge, theme::TextTone::pillValue);
+    // Chips wrap to new rows; a chip longer than a row is cut, its text in a tool tip.
+    auto* chip = new shared::ElidedLabel(text);
+    theme::setTextStyle(chip, theme::TextStyle::labelLarge, theme::TextTone::pillValue);
     chip->setObjectName(QStringLiteral("modelPreviewChip"));
     theme::setSurfaceRole(chip, theme::SurfaceRole::chip);
     chip->setContentsMargins(12, 6, 12, 6);
@@ -66,6 +87,10 @@ ModelPreviewCard::ModelPreviewCard(QWidget* parent) : shared::SectionCard(QStrin
     primaryDropdown_->setObjectName(QStringLiteral("modelPrimaryDropdown"));
     primaryDropdown_->setPlaceholderText(QStringLiteral("暂无"));
     primaryDropdown_->setMaxVisibleItems(8);
+    // Long model names neither widen the card nor the list: they are cut in the middle.
+    primaryDropdown_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    primaryDropdown_->setMinimumContentsLength(12);
+    primaryDropdown_->view()->setTextElideMode(Qt::ElideMiddle);
     primaryTile->contentLayout()->addWidget(primaryDropdown_);
     body()->addWidget(primaryTile);
 
@@ -86,7 +111,13 @@ void ModelPreviewCard::setState(const ModelCenterState& state) {
     if (!shownConfig_ || !(*shownConfig_ == config)) {
         primaryDropdown_->clear();
         for (const config::RegisteredModelConfig& model : config.models()) {
-            primaryDropdown_->addItem(modelDisplayText(model), model.modelRef());
+            const bool current = model.modelRef() == config.primaryModelRef();
+            primaryDropdown_->addItem(currentMark(current), modelDisplayText(model), model.modelRef());
+            if (current) {
+                QFont bold = primaryDropdown_->font();
+                bold.setBold(true);
+                primaryDropdown_->setItemData(primaryDropdown_->count() - 1, bold, Qt::FontRole);
+            }
         }
         QStringList registered;
         for (const config::RegisteredModelConfig& model : config.models()) {

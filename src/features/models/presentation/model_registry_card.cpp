@@ -1,5 +1,7 @@
 #include "features/models/presentation/model_registry_card.h"
 
+#include "features/shared/elided_label.h"
+
 #include "app/theme/theme_roles.h"
 #include "core/models/catalog/model_catalog.h"
 #include "core/models/center/model_display.h"
@@ -92,9 +94,10 @@ QWidget* ModelRegistryCard::_makeTile(const config::ModelConfig& config, const c
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    auto* title = theme::makeLabel(modelDisplayText(model), theme::TextStyle::titleMedium);
+    // A long model name is cut to the tile's width; the whole name is its tool tip.
+    auto* title = new shared::ElidedLabel(modelDisplayText(model));
+    theme::setTextStyle(title, theme::TextStyle::titleMedium);
     title->setObjectName(QStringLiteral("modelTileTitle"));
-    title->setWordWrap(true);
     heading->addWidget(title, 1);
     for (const QString& chip : modelStatusChips(config, model)) {
         heading->addWidget(makeStatusChip(chip), 0, Qt::AlignTop);

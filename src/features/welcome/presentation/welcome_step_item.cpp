@@ -93,6 +93,7 @@ void StepItem::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(palette.cardBorder, 1));
     painter.setBrush(current_ || underMouse() ? palette.stepActiveBackground : palette.stepIdleBackground);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    theme::paintFocusRing(painter, this, rect(), 14);
 }
 
 void StepItem::mouseReleaseEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include "app/theme/theme_roles.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@ namespace zanthe::workspace {
 CompactToggle::CompactToggle(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimation(this)) {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     animation_->setDuration(160);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -59,6 +61,15 @@ void CompactToggle::paintEvent(QPaintEvent*) {
     }
     painter.setBrush(knob);
     painter.drawEllipse(QRectF(x, inset, diameter, diameter));
+    theme::paintFocusRing(painter, this, track, radius, palette.textPrimary);
+}
+
+void CompactToggle::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit toggleRequested(!on_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CompactToggle::mouseReleaseEvent(QMouseEvent* event) {
