@@ -1,9 +1,11 @@
 #include "ui/page_table.h"
 
 #include "app/router/routes.h"
+#include "features/channels/presentation/channels_page.h"
 #include "features/commands/presentation/commands_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/models/presentation/models_page.h"
+#include "features/pairing/presentation/pairing_page.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/welcome/presentation/welcome_page.h"
 #include "features/workspace/presentation/workspace_page.h"
@@ -37,10 +39,10 @@ const app::PageTable& pageTable() {
         {routes::welcome, withContainer<welcome::WelcomePage>()},
         {routes::workspace, withContainer<workspace::WorkspacePage>()},
         {routes::models, withContainer<models::ModelsPage>()},
-        {routes::channels, empty()},
+        {routes::channels, withContainer<channels::ChannelsPage>()},
         {routes::commands, withContainer<commands::CommandsPage>()},
         {routes::about, empty()},
-        {routes::pairing, empty()},
+        {routes::pairing, withContainer<pairing::PairingPage>()},
         {routes::logs, withContainer<logs::LogsPage>()},
         {routes::updates, empty()},
         {routes::settings, plain<settings::SettingsPage>()},

@@ -26,8 +26,14 @@ QString accountIndex(const project::ProjectPaths& paths) {
 } // namespace
 
 LocalWechatPluginService::LocalWechatPluginService(std::shared_ptr<project::ProjectContextService> projectContext,
-                                                   std::shared_ptr<config::ConfigRepository> configRepository)
-    : projectContext_(std::move(projectContext)), configRepository_(std::move(configRepository)) {}
+                                                   std::shared_ptr<config::ConfigRepository> configRepository,
+                                                   WechatLoginSettings loginSettings)
+    : projectContext_(std::move(projectContext)), configRepository_(std::move(configRepository)),
+      loginSettings_(std::move(loginSettings)) {}
+
+LocalWechatPluginService::~LocalWechatPluginService() {
+    events_.close();
+}
 
 bool LocalWechatPluginService::_isInstalled(const project::ProjectPaths& paths) {
     return QFileInfo(markerFile(paths)).isFile();

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/channels/services/wechat_login_events.h"
+#include "core/channels/services/wechat_login_settings.h"
 #include "core/channels/services/wechat_plugin_service.h"
+#include "core/json/json_document.h"
 #include "core/platform/process_runner.h"
 #include "core/project/project_context_service.h"
 
 #include <QObject>
+#include <QDateTime>
+#include <QNetworkRequest>
 #include <QStringList>
 
 #include <memory>
@@ -20,11 +25,20 @@ class LocalWechatPluginService : public QObject, public WechatPluginService {
     Q_OBJECT
 public:
     LocalWechatPluginService(std::shared_ptr<project::ProjectContextService> projectContext,
-                             std::shared_ptr<config::ConfigRepository> configRepository);
+                             std::shared_ptr<config::ConfigRepository> configRepository,
+                             WechatLoginSettings loginSettings = WechatLoginSettings::fromEnvironment());
+    ~LocalWechatPluginService() override;
 
     QCoro::Task<WechatPluginStatus> detectStatus() override;
     QCoro::Task<> installPlugin() override;
     QCoro::Task<> setEnabled(bool enabled) override;
+
+    QCoro::Task<WechatLoginStartResult> launchLogin() override;
+    std::optional<QString> readLatestLoginQrUrl() override;
+    WechatLoginEvents* watchLoginEvents() override { return &events_; }
+
+    // The account id the plug-in files an iLink bot id under.
+    static QString normalizeAccountId(const QString& raw);
 
 protected:
     std::shared_ptr<project::ProjectContextService> projectContext_;
@@ -48,6 +62,50 @@ private:
     static QString _formatProcessError(const platform::ProcessResult& result,
                                        const std::optional<platform::ProcessResult>& fallback = std::nullopt);
     static QCoro::Task<> _enablePlugin(project::ProjectPaths paths);
+
+    // The login attempt that is current (at most one).
+    struct ActiveLogin {
+        QString qrcode;
+        QString qrUrl;
+        QDateTime startedAt;
+        int refreshCount = 1;
+        // Set by a "scaned_but_redirect" answer: where this code is polled now.
+        std::optional<QUrl> pollBase;
+    };
+    struct QrCode {
+        QString qrcode;
+        QString qrUrl;
+    };
+    struct QrStatus {
+        QString status;
+        std::optional<QString> botToken;
+        std::optional<QString> ilinkBotId;
+        std::optional<QString> baseUrl;
+        std::optional<QString> ilinkUserId;
+        std::optional<QString> redirectHost;
+    };
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    QCoro::Task<QrCode> _fetchQrCode(Headers headers);
+    QCoro::Task<QrCode> _fetchQrCodeWithRetry(Headers headers);
+    QCoro::Task<QrStatus> _pollQrStatus(QUrl base, QString qrcode, Headers headers);
+    QCoro::Task<> _waitForLogin(project::ProjectPaths paths, std::shared_ptr<ActiveLogin> attempt);
+    QCoro::Task<> _persistConnectedAccount(project::ProjectPaths paths, QString rawAccountId, QString baseUrl,
+                                           QString token, QString userId);
+    void _clearActiveLogin(const std::shared_ptr<ActiveLogin>& attempt);
+    void _emitLoginEvent(const WechatLoginEvent& event) { events_.publish(event); }
+    bool _isLoginFresh(const ActiveLogin& attempt) const;
+
+    static std::optional<QString> _readRouteTag(const project::ProjectPaths& paths);
+    static Headers _buildWechatHeaders(const std::optional<QString>& routeTag);
+    static Headers _buildWechatStatusHeaders(const std::optional<QString>& routeTag);
+    static QStringList _readIndexedAccountIds(const QString& indexFile);
+    static void _clearStaleAccountsForUserId(const project::ProjectPaths& paths, const QString& accountId,
+                                             const QString& userId);
+
+    WechatLoginSettings loginSettings_;
+    WechatLoginEvents events_;
+    std::shared_ptr<ActiveLogin> activeLogin_;
 };
 
 } // namespace zanthe::channels

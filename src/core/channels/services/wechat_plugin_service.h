@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/channels/models/wechat_login.h"
 #include "core/channels/models/wechat_plugin_status.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 namespace zanthe::channels {
 
-// The WeChat channel: the runtime's WeChat plug-in (status, install, enable) and the
-// channel switch. The QR login adds its operations to this service.
+class WechatLoginEvents;
+
+// The WeChat channel: the runtime's WeChat plug-in (status, install, enable), the
+// channel switch and the QR login against the iLink bot service.
 class WechatPluginService {
 public:
     virtual ~WechatPluginService() = default;
@@ -19,6 +24,14 @@ public:
     virtual QCoro::Task<> installPlugin() = 0;
     // Stores `enabled` in config/weixin.json (which regenerates config/openclaw.json).
     virtual QCoro::Task<> setEnabled(bool enabled) = 0;
+
+    // Obtains a QR code, makes a new login attempt current, publishes `started` and
+    // waits for the scan in the background. Returns once the QR code is there.
+    virtual QCoro::Task<WechatLoginStartResult> launchLogin() = 0;
+    // The current attempt's QR content while it is fresh (five minutes), else none.
+    virtual std::optional<QString> readLatestLoginQrUrl() = 0;
+    // The broadcast of login events; connect with Qt::QueuedConnection.
+    virtual WechatLoginEvents* watchLoginEvents() = 0;
 };
 
 } // namespace zanthe::channels

@@ -1,0 +1,106 @@
+#include "core/channels/providers/wechat_login_controller.h"
+
+#include "core/channels/providers/wechat_plugin_providers.h"
+#include "core/channels/services/wechat_login_events.h"
+#include "core/errors/user_error.h"
+#include "core/state/container.h"
+
+#include <QTimer>
+
+namespace zanthe::channels {
+
+WechatLoginController::WechatLoginController(state::Container& container) : container_(&container) {
+    WechatPluginService& service = container.read(wechatPluginServiceProvider);
+    connect(service.watchLoginEvents(), &WechatLoginEvents::loginEvent, this, &WechatLoginController::_handleLoginEvent,
+            Qt::QueuedConnection);
+    QTimer::singleShot(0, this, [this] { syncCurrentQr(); });
+}
+
+QCoro::Task<> WechatLoginController::startLogin() {
+    QPointer<WechatLoginController> self(this);
+    WechatLoginState next = current();
+    next.phase = WechatLoginPhase::loadingQr;
+    next.message = QStringLiteral("安装完成，正在打开扫码窗口...");
+    next.qrUrl.reset();
+    next.toast.reset();
+    next.openQrDialog = false;
+    state_.set(next);
+    std::optional<QString> failure;
+    try {
+        co_await container_->read(wechatPluginServiceProvider).launchLogin();
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (self && failure) {
+        WechatLoginState failed = current();
+        failed.phase = WechatLoginPhase::failed;
+        failed.message.reset();
+        failed.qrUrl.reset();
+        failed.toast = *failure;
+        failed.openQrDialog = false;
+        failed.eventToken = _nextEventToken();
+        state_.set(failed);
+    }
+}
+
+QCoro::Task<> WechatLoginController::syncCurrentQr(bool clearIfConnected) {
+    if (!container_) {
+        co_return;
+    }
+    const std::optional<QString> qrUrl = container_->read(wechatPluginServiceProvider).readLatestLoginQrUrl();
+    WechatLoginState next = current();
+    if (!clearIfConnected && qrUrl && !qrUrl->isEmpty()) {
+        next.phase = WechatLoginPhase::qrReady;
+        next.qrUrl = *qrUrl;
+    } else if (next.phase != WechatLoginPhase::loadingQr) {
+        next.phase = WechatLoginPhase::idle;
+        next.qrUrl.reset();
+    } else {
+        co_return;
+    }
+    next.message.reset();
+    next.openQrDialog = false;
+    state_.set(next);
+}
+
+void WechatLoginController::_handleLoginEvent(const WechatLoginEvent& event) {
+    WechatLoginState next = current();
+    next.message.reset();
+    next.openQrDialog = false;
+    switch (event.stage) {
+    case WechatLoginStage::started:
+    case WechatLoginStage::qrUpdated:
+        next.phase = WechatLoginPhase::qrReady;
+        next.qrUrl = event.qrUrl;
+        next.openQrDialog = true;
+        next.toast = event.stage == WechatLoginStage::started ? QStringLiteral("微信二维码已准备好。")
+                                                              : QStringLiteral("微信二维码已更新，请扫描新的二维码。");
+        break;
+    case WechatLoginStage::scanned:
+        next.phase = WechatLoginPhase::scanned;
+        next.toast = event.message;
+        break;
+    case WechatLoginStage::connected:
+        next.phase = WechatLoginPhase::connected;
+        next.qrUrl.reset();
+        next.toast = event.message.value_or(QStringLiteral("微信已连接成功。"));
+        break;
+    case WechatLoginStage::failed:
+        next.phase = WechatLoginPhase::failed;
+        next.qrUrl.reset();
+        next.toast = event.message.value_or(QStringLiteral("微信扫码超时，请重试。"));
+        break;
+    }
+    next.eventToken = _nextEventToken();
+    state_.set(next);
+    if ((event.stage == WechatLoginStage::connected || event.stage == WechatLoginStage::failed) && container_) {
+        container_->invalidate(wechatPluginStatusProvider);
+    }
+}
+
+const state::Provider<WechatLoginController> wechatLoginControllerProvider{
+    {"wechatLoginControllerProvider"},
+    [](state::Container& container) { return std::make_shared<WechatLoginController>(container); },
+};
+
+} // namespace zanthe::channels

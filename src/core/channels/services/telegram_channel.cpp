@@ -1,0 +1,46 @@
+#include "core/channels/services/telegram_channel.h"
+
+namespace zanthe::channels {
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("启用 Telegram 时，请先填写 Bot Token 和管理员 ID。");
+
+config::TelegramConfig trimmed(const config::TelegramConfig& config, bool enabled) {
+    return config::TelegramConfig(config.botToken().trimmed(), config.adminId().trimmed(), enabled);
+}
+
+} // namespace
+
+std::optional<QString> validateTelegram(const config::TelegramConfig& config) {
+    if (config.enabled() && (config.botToken().trimmed().isEmpty() || config.adminId().trimmed().isEmpty())) {
+        return kIncomplete;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<Outcome> saveTelegramChannel(std::shared_ptr<config::ConfigRepository> repository,
+                                         config::TelegramConfig config) {
+    if (const auto refusal = validateTelegram(config)) {
+        co_return Outcome::refusal(*refusal);
+    }
+    co_await repository->saveTelegramConfig(trimmed(config, config.enabled()));
+    co_return Outcome::success(QStringLiteral("Telegram 配置已保存。"));
+}
+
+QCoro::Task<Outcome> switchTelegramChannel(std::shared_ptr<config::ConfigRepository> repository,
+                                           config::TelegramConfig config, bool enabled) {
+    const config::TelegramConfig next = trimmed(config, enabled);
+    if (enabled && (next.botToken().isEmpty() || next.adminId().isEmpty())) {
+        co_return Outcome::refusal(kIncomplete);
+    }
+    co_await repository->saveTelegramConfig(next);
+    co_return Outcome::success(QString());
+}
+
+QCoro::Task<Outcome> clearTelegramChannel(std::shared_ptr<config::ConfigRepository> repository) {
+    co_await repository->saveTelegramConfig(config::TelegramConfig(QString(), QString(), false));
+    co_return Outcome::success(QStringLiteral("Telegram 配置已清空。"));
+}
+
+} // namespace zanthe::channels

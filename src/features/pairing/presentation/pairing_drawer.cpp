@@ -1,0 +1,154 @@
+#include "features/pairing/presentation/pairing_drawer.h"
+
+#include "app/theme/shell_palette.h"
+#include "app/theme/theme_roles.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zanthe::pairing {
+
+namespace {
+
+constexpr int kRadius = 18;
+constexpr int kEntranceMs = 240;
+
+} // namespace
+
+PairingManagementDrawer::PairingManagementDrawer(const QString& title, QWidget* body, QWidget* parent)
+    : QWidget(parent), body_(body) {
+    setObjectName(QStringLiteral("pairingManagementDrawer"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(24, 16, 16, 14);
+    auto* titleLabel = theme::makeLabel(title, theme::TextStyle::headlineSmall, this);
+    titleLabel->setObjectName(QStringLiteral("pairingDrawerTitle"));
+    header->addWidget(titleLabel, 1);
+    close_ = theme::makeButton(QStringLiteral("close"), theme::ButtonVariant::text, this);
+    close_->setObjectName(QStringLiteral("pairingDrawerClose"));
+    close_->setToolTip(QStringLiteral("取消"));
+    close_->setFixedSize(40, 40);
+    close_->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: 22px; padding: 0px; min-width: 40px;")
+                              .arg(QString::fromLatin1(theme::kIconFamily)));
+    header->addWidget(close_);
+    column->addLayout(header);
+    column->addSpacing(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* padding = new QVBoxLayout(content);
+    padding->setContentsMargins(18, 18, 18, 18);
+    padding->addWidget(body);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    connect(close_, &QPushButton::clicked, this, &PairingManagementDrawer::closeRequested);
+}
+
+void PairingManagementDrawer::paintEvent(QPaintEvent*) {
+    const theme::ShellPalette& palette = theme::ShellPalette::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.fillPath(outline, palette.shellBackground);
+    painter.fillPath(outline, palette.surface);
+    painter.strokePath(outline, QPen(palette.surfaceBorder, 1));
+    const qreal dividerY = close_->geometry().bottom() + 14.5;
+    painter.setPen(QPen(palette.cardBorder, 1));
+    painter.drawLine(QPointF(0, dividerY), QPointF(width(), dividerY));
+}
+
+PairingDrawerLayer::PairingDrawerLayer(QWidget* window, PairingManagementDrawer* drawer)
+    : QWidget(window), drawer_(drawer) {
+    setObjectName(QStringLiteral("pairingDrawerLayer"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    drawer_->setParent(this);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    connect(drawer_, &PairingManagementDrawer::closeRequested, this, &PairingDrawerLayer::dismissed);
+    show();
+    raise();
+    setFocus();
+    _slideIn();
+}
+
+QRect PairingDrawerLayer::_target() const {
+    const int drawerWidth = std::min(PairingManagementDrawer::kWidth, width() - 2 * kMargin);
+    return QRect(width() - kMargin - drawerWidth, kMargin, drawerWidth, height() - 2 * kMargin);
+}
+
+void PairingDrawerLayer::_slideIn() {
+    const QRect target = _target();
+    drawer_->setGeometry(target);
+    auto* fade = new QGraphicsOpacityEffect(drawer_);
+    drawer_->setGraphicsEffect(fade);
+    auto* group = new QParallelAnimationGroup(this);
+    auto* slide = new QPropertyAnimation(drawer_, "pos", group);
+    slide->setStartValue(QPoint(width(), target.y()));
+    slide->setEndValue(target.topLeft());
+    slide->setDuration(kEntranceMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    auto* opacity = new QPropertyAnimation(fade, "opacity", group);
+    opacity->setStartValue(0.0);
+    opacity->setEndValue(1.0);
+    opacity->setDuration(kEntranceMs);
+    opacity->setEasingCurve(QEasingCurve::OutCubic);
+    connect(group, &QAbstractAnimation::finished, this, [this] {
+        auto* shadow = new QGraphicsDropShadowEffect(drawer_);
+        shadow->setBlurRadius(40);
+        shadow->setOffset(0, 12);
+        shadow->setColor(QColor(0, 0, 0, 60));
+        drawer_->setGraphicsEffect(shadow);
+        drawer_->setGeometry(_target());
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool PairingDrawerLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        drawer_->setGeometry(_target());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PairingDrawerLayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.24)));
+}
+
+void PairingDrawerLayer::mousePressEvent(QMouseEvent* event) {
+    if (!drawer_->geometry().contains(event->position().toPoint())) {
+        emit dismissed();
+    }
+}
+
+void PairingDrawerLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit dismissed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace zanthe::pairing
