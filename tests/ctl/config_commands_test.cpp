@@ -1,4 +1,5 @@
 #include "core/json/json_document.h"
+#include "support/ctl_run.h"
 #include "support/temp_installation.h"
 
 #include <QDir>
@@ -15,21 +16,10 @@ using zanthe::testing::TempInstallation;
 
 namespace {
 
-struct CtlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using zanthe::testing::CtlRun;
 
 CtlRun zanthectl(const TempInstallation& inst, const QString& command) {
-    QProcess process;
-    process.start(QStringLiteral(ZANTHE_BINARY_DIR "/zanthectl"), {"--root", inst.root(), command});
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return zanthe::testing::runZanthectl(inst.root(), {command});
 }
 
 } // namespace
