@@ -1,10 +1,12 @@
 #include "ui/page_table.h"
 
 #include "app/router/routes.h"
+#include "features/about/presentation/about_page.h"
 #include "features/commands/presentation/commands_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/models/presentation/models_page.h"
 #include "features/settings/presentation/settings_page.h"
+#include "features/updates/presentation/updates_page.h"
 #include "features/welcome/presentation/welcome_page.h"
 #include "features/workspace/presentation/workspace_page.h"
 
@@ -39,10 +41,10 @@ const app::PageTable& pageTable() {
         {routes::models, withContainer<models::ModelsPage>()},
         {routes::channels, empty()},
         {routes::commands, withContainer<commands::CommandsPage>()},
-        {routes::about, empty()},
+        {routes::about, plain<about::AboutPage>()},
         {routes::pairing, empty()},
         {routes::logs, plain<logs::LogsPage>()},
-        {routes::updates, empty()},
+        {routes::updates, withContainer<updates::UpdatesPage>()},
         {routes::settings, plain<settings::SettingsPage>()},
     };
     return table;

@@ -130,6 +130,24 @@ QCoro::Task<HttpResponse> fetch(QUrl url, HttpRequestOptions options) {
     co_return co_await runGet(std::move(url), std::move(options), std::move(collect));
 }
 
+QCoro::Task<QByteArray> fetchImageBytes(QUrl url) {
+    HttpRequestOptions options;
+    options.limits.connect = 20s;
+    options.limits.head = 20s;
+    options.limits.idle = 20s;
+    options.userAgent = "Mozilla/5.0 Zanthe/1.0";
+    options.headers = {{"cache-control", "no-cache"}, {"accept", "image/png,image/*;q=0.9,*/*;q=0.8"}};
+    options.direct = true;
+    const HttpResponse response = co_await fetch(std::move(url), std::move(options));
+    if (response.status != 200) {
+        throw UserError(QStringLiteral("Unexpected status code: %1").arg(response.status));
+    }
+    if (response.body.isEmpty()) {
+        throw UserError(QStringLiteral("Remote image is empty"));
+    }
+    co_return response.body;
+}
+
 QString downloadProgressText(qint64 received, qint64 total) {
     const double mb = 1024.0 * 1024.0;
     const qint64 percent = std::clamp<qint64>(received * 100 / total, 0, 100);

@@ -58,6 +58,11 @@ QCoro::Task<QString> downloadToFile(QUrl url, QString target, std::chrono::milli
                                     std::function<void(const QString&)> onProgress,
                                     std::chrono::milliseconds progressInterval = 100ms);
 
+// The community image: GET `url` directly (no proxy), following redirects, with
+// 20 s limits on the connection, the head and every pause in the body. Fails with
+// "Unexpected status code: N" for any status but 200 and "Remote image is empty".
+QCoro::Task<QByteArray> fetchImageBytes(QUrl url);
+
 // The progress line after `received` of `total` bytes.
 QString downloadProgressText(qint64 received, qint64 total);
 
