@@ -1,12 +1,14 @@
 #include "ui/page_table.h"
 
 #include "app/router/routes.h"
+#include "features/about/presentation/about_page.h"
 #include "features/channels/presentation/channels_page.h"
 #include "features/commands/presentation/commands_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/models/presentation/models_page.h"
 #include "features/pairing/presentation/pairing_page.h"
 #include "features/settings/presentation/settings_page.h"
+#include "features/updates/presentation/updates_page.h"
 #include "features/welcome/presentation/welcome_page.h"
 #include "features/workspace/presentation/workspace_page.h"
 
@@ -26,11 +28,6 @@ app::PageFactory plain() {
     return [](state::Container&, QWidget* parent) -> QWidget* { return new Page(parent); };
 }
 
-// A route whose page is still to come.
-app::PageFactory empty() {
-    return [](state::Container&, QWidget* parent) -> QWidget* { return new QWidget(parent); };
-}
-
 } // namespace
 
 const app::PageTable& pageTable() {
@@ -41,10 +38,10 @@ const app::PageTable& pageTable() {
         {routes::models, withContainer<models::ModelsPage>()},
         {routes::channels, withContainer<channels::ChannelsPage>()},
         {routes::commands, withContainer<commands::CommandsPage>()},
-        {routes::about, empty()},
+        {routes::about, plain<about::AboutPage>()},
         {routes::pairing, withContainer<pairing::PairingPage>()},
         {routes::logs, withContainer<logs::LogsPage>()},
-        {routes::updates, empty()},
+        {routes::updates, withContainer<updates::UpdatesPage>()},
         {routes::settings, plain<settings::SettingsPage>()},
     };
     return table;

@@ -4,6 +4,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_transition.h"
 #include "features/shell/app_shell_page.h"
+#include "features/updates/presentation/startup_update_prompt.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -26,6 +27,9 @@ ZantheApp::ZantheApp(state::Container& container, app::PageTable pages, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
+    // The shell offers a new application version once per run; watching the
+    // manifest starts the update check.
+    new updates::StartupUpdatePrompt(container_, shell_);
 }
 
 void ZantheApp::_applyTheme(app::ThemeMode mode, bool animate) {

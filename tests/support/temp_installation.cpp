@@ -1,5 +1,7 @@
 #include "support/temp_installation.h"
 
+#include "support/file_trees.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,14 +18,7 @@ QString TempInstallation::path(const QString& relativePath) const {
 }
 
 QString TempInstallation::write(const QString& relativePath, const QByteArray& content) const {
-    const QString file = path(relativePath);
-    QDir().mkpath(QFileInfo(file).path());
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qFatal("cannot write test file %s", qPrintable(file));
-    }
-    out.write(content);
-    return file;
+    return writeFile(path(relativePath), content);
 }
 
 QByteArray TempInstallation::read(const QString& relativePath) const {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/backup/config_backups.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zanthe::state {
+class Container;
+}
+
+namespace zanthe::updates {
+
+// "2025-03-07 09:05:31" (withSeconds) or "2025-03-07 09:05".
+QString formatBackupTime(const QDateTime& time, bool withSeconds);
+
+// The list of configuration backups inside the drawer: a spinner while loading,
+// "暂无备份" when there is none, else one row per backup (newest first) with
+// "恢复" and "删除", and "清空所有备份" under them. Object names: "backupListPanel",
+// "backupRow", "backupRestore", "backupDelete", "backupClearAll", "backupListEmpty".
+class BackupListPanel : public QWidget {
+    Q_OBJECT
+public:
+    BackupListPanel(state::Container& container, std::function<void()> onRestored, std::function<void()> onChanged,
+                    QWidget* parent = nullptr);
+
+    bool isLoading() const { return loading_; }
+    const QList<backup::BackupEntry>& entries() const { return entries_; }
+
+private:
+    QCoro::Task<> _loadBackups();
+    QCoro::Task<> _restore(backup::BackupEntry entry);
+    QCoro::Task<> _delete(backup::BackupEntry entry);
+    QCoro::Task<> _clearAll();
+    void _render();
+
+    state::Container& container_;
+    std::function<void()> onRestored_;
+    std::function<void()> onChanged_;
+    bool loading_ = true;
+    QList<backup::BackupEntry> entries_;
+    QVBoxLayout* column_;
+    QWidget* body_ = nullptr;
+};
+
+// The side drawer at the right edge over a dimmed barrier: the title, a close
+// button and the scrolling content. A click on the barrier closes it too.
+// Object names: "backupDrawer", "backupDrawerPanel", "backupDrawerClose".
+class BackupDrawer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPanelWidth = 440;
+
+    BackupDrawer(const QString& title, QWidget* window);
+
+    // The column the content goes into.
+    QVBoxLayout* body() const { return body_; }
+    QWidget* panel() const { return panel_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _place();
+
+    QWidget* panel_;
+    QVBoxLayout* body_;
+};
+
+} // namespace zanthe::updates
