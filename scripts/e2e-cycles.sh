@@ -16,6 +16,10 @@ cycles="${CYCLES:-10}"
 stop_window="${STOP_WINDOW:-60}"
 quiet="${QUIET:-60}"
 
+# Without a network the runtime's npm would retry plug-in installs for minutes
+# before the gateway opens its port: let it fail at once instead.
+export npm_config_offline="${npm_config_offline:-true}"
+
 [ -x "$checkout/node_mac/bin/node" ] && [ -f "$checkout/openclaw/openclaw.mjs" ] ||
   { echo "No development installation (node_mac/, openclaw/) in $checkout." >&2; exit 1; }
 

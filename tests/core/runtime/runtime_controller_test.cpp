@@ -189,6 +189,26 @@ TEST_F(Controller, AStartThatTimesOutEndsWhatItStarted) {
     EXPECT_EQ(testing::await(controller_->readStatus()).message, "OpenClaw 当前未运行");
 }
 
+TEST_F(Controller, ARuntimeThatEndsOnItsOwnIsReportedWithItsLastLines) {
+    installation_.setSwitches({{"gateway", {{"crashAfterMs", 400}}}});
+    bool observed = false;
+    controller_->setExitObserver([&observed] { observed = true; });
+    testing::await(controller_->start());
+    QTRY_VERIFY_WITH_TIMEOUT(observed, 5000);
+    const RuntimeStatus crashed = testing::await(controller_->readStatus());
+    EXPECT_FALSE(crashed.running);
+    EXPECT_EQ(crashed.message, "OpenClaw 已意外退出");
+    EXPECT_TRUE(crashed.unexpectedExit.endsWith("fatal: the substitute crashed")) << crashed.unexpectedExit.toStdString();
+
+    // A stop, or a runtime stopped on purpose, is no crash.
+    testing::await(controller_->stop());
+    EXPECT_TRUE(testing::await(controller_->readStatus()).unexpectedExit.isEmpty());
+    installation_.setSwitches(nlohmann::json::object());
+    testing::await(controller_->start());
+    testing::await(controller_->stop());
+    EXPECT_EQ(testing::await(controller_->readStatus()).message, "OpenClaw 当前未运行");
+}
+
 TEST_F(Controller, TheFailureMessageComesFromThisRunOnly) {
     installation_.write("logs/openclaw.log", "Error: Gateway failed to start: an old failure\nunfinished line");
     installation_.setSwitches({{"gateway", {{"exitCode", 1}, {"lines", {"this run broke"}}}}});

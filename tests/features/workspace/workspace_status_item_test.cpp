@@ -14,7 +14,7 @@ namespace {
 zanthe::runtime::RuntimeStatus facts(bool node, bool installed, bool running, bool webUi, const char* message = "",
                                      const char* version = "2026.4.20") {
     return zanthe::runtime::RuntimeStatus{
-        installed, running, webUi, QString::fromUtf8(message), QString::fromUtf8(version), node, std::nullopt};
+        installed, running, webUi, QString::fromUtf8(message), QString::fromUtf8(version), node, std::nullopt, {}};
 }
 
 using zanthe::runtime::RuntimeAction;
@@ -75,6 +75,14 @@ TEST(RuntimeNoteTest, ShowsAddressWhenReadyAndTheMessageOtherwise) {
               QStringLiteral("OpenClaw 运行中，可访问 http://127.0.0.1:18789\n当前版本：2026.4.20"));
     EXPECT_EQ(runtimeNote(facts(false, false, false, false, "未检测到可用的便携版 Node 运行时", "")),
               QStringLiteral("未检测到可用的便携版 Node 运行时\n当前版本：未安装"));
+}
+
+TEST(RuntimeNoteTest, ARuntimeThatEndedOnItsOwnIsShownWithItsLastLines) {
+    zanthe::runtime::RuntimeStatus status = facts(true, true, false, false, "OpenClaw 已意外退出");
+    status.unexpectedExit = "Error: out of memory";
+    EXPECT_EQ(runtimeNote(status), QStringLiteral("OpenClaw 已意外退出：\nError: out of memory\n当前版本：2026.4.20"));
+    EXPECT_EQ(buildWorkspaceStatusItem(status, std::nullopt, false).title, "已意外退出");
+    EXPECT_EQ(buildWorkspaceStatusItem(status, std::nullopt, false).primaryAction, RuntimeCardAction::start);
 }
 
 TEST(RuntimeNoteTest, HtmlLinksOnlyTheAddressAndEscapesTheRest) {

@@ -20,6 +20,9 @@ struct RuntimeStatus {
     QString version;
     bool nodeAvailable = false;
     std::optional<QString> nodeExecutable;
+    // Set when the runtime this window started ended without being asked to (and
+    // no new generation of it runs): the last lines it wrote. Empty otherwise.
+    QString unexpectedExit;
 
     bool operator==(const RuntimeStatus&) const = default;
 

@@ -6,6 +6,12 @@
 namespace zanthe::runtime {
 
 RuntimeStatusNotifier::RuntimeStatusNotifier(state::Container& container) : container_(&container) {
+    // A runtime that ends on its own is shown at once, not at the next action.
+    container.read(runtimeControllerProvider).setExitObserver([self = QPointer<RuntimeStatusNotifier>(this)] {
+        if (self) {
+            self->_build();  // not awaited; reports into the state
+        }
+    });
     // Not awaited: the first observation reports into the state.
     _build();
 }

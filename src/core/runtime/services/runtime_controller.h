@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 namespace zanthe::runtime {
 
 // Starts, stops, restarts and observes the OpenClaw gateway, and opens its web UI.
@@ -23,6 +25,9 @@ public:
     virtual QCoro::Task<> restart() = 0;
     // Completes once the browser opener has started.
     virtual QCoro::Task<> openWebUi() = 0;
+    // Called whenever a runtime this controller started ends on its own, so that
+    // observers read the status again.
+    virtual void setExitObserver(std::function<void()> observer) { (void)observer; }
 };
 
 } // namespace zanthe::runtime

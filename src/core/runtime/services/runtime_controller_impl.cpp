@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <qcoro/qcorotimer.h>
 
@@ -53,10 +54,19 @@ QCoro::Task<RuntimeStatus> RuntimeControllerImpl::readStatus() {
     status.webUiReady = portAnswers && !holders.ours.isEmpty();
     const bool runtimeAlive = child_ != nullptr || !installationRuntimeProcesses(paths).isEmpty();
     status.running = status.webUiReady || runtimeAlive;
+    if (unexpectedExitOffset_ && runtimeAlive) {
+        unexpectedExitOffset_.reset();  // it handed over to a new generation
+    }
+    if (unexpectedExitOffset_) {
+        status.unexpectedExit = buildRuntimeStartupFailureMessage(paths.openClawLog(), *unexpectedExitOffset_)
+                                    .remove(QRegularExpression(QStringLiteral("^启动失败[：，]\\n?")));
+    }
     if (!status.nodeAvailable) {
         status.message = QStringLiteral("未检测到可用的便携版 Node 运行时");
     } else if (!status.installed) {
         status.message = QStringLiteral("未检测到 OpenClaw 运行时目录");
+    } else if (!status.running && !status.unexpectedExit.isEmpty()) {
+        status.message = QStringLiteral("OpenClaw 已意外退出");
     } else if (!status.running && portAnswers) {
         status.message = QStringLiteral("OpenClaw 当前未运行；") + describeForeignPortHolder(holders);
     } else if (!status.running) {
@@ -119,10 +129,17 @@ QCoro::Task<> RuntimeControllerImpl::start() {
     arguments << QFileInfo(paths.openClawEntry()).absoluteFilePath() << QStringLiteral("gateway")
               << QStringLiteral("--port") << QString::number(kRuntimeGatewayPort) << QStringLiteral("--verbose");
     const qint64 logOffset = prepareRuntimeLogForRun(paths.openClawLog());
+    unexpectedExitOffset_.reset();
     std::shared_ptr<RuntimeChildProcess> child = co_await RuntimeChildProcess::start(
         *status.nodeExecutable, arguments, paths.openClawDir(), environment, paths.openClawLog());
     _hold(child);
-    co_await _waitUntilServing(paths, child, logOffset);
+    childLogOffset_ = logOffset;
+    try {
+        co_await _waitUntilServing(paths, child, logOffset);
+    } catch (const UserError&) {
+        unexpectedExitOffset_.reset();  // the start's own failure says it
+        throw;
+    }
 }
 
 QCoro::Task<> RuntimeControllerImpl::_waitUntilServing(project::ProjectPaths paths,
@@ -164,7 +181,12 @@ void RuntimeControllerImpl::_hold(std::shared_ptr<RuntimeChildProcess> child) {
         child_.get(), &RuntimeChildProcess::exited, this,
         [this, process = child_.get()] {
             if (child_.get() == process) {
+                // Still held: nobody asked it to end.
+                unexpectedExitOffset_ = childLogOffset_;
                 _release();
+                if (exitObserver_) {
+                    exitObserver_();
+                }
             }
         },
         Qt::QueuedConnection);
@@ -180,6 +202,7 @@ void RuntimeControllerImpl::_release() {
 QCoro::Task<> RuntimeControllerImpl::stop() {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     std::optional<qint64> heldPid;
+    unexpectedExitOffset_.reset();
     if (child_) {
         heldPid = child_->pid();
         _release();

@@ -36,6 +36,7 @@ public:
     QCoro::Task<> stop() override;
     QCoro::Task<> restart() override;
     QCoro::Task<> openWebUi() override;
+    void setExitObserver(std::function<void()> observer) override { exitObserver_ = std::move(observer); }
 
     // The gateway this controller holds, if any.
     std::shared_ptr<RuntimeChildProcess> heldChild() const { return child_; }
@@ -57,6 +58,11 @@ private:
     std::shared_ptr<config::ConfigRepository> configRepository_;
     Settings settings_;
     std::shared_ptr<RuntimeChildProcess> child_;
+    // Where the held child's lines begin in the log.
+    qint64 childLogOffset_ = 0;
+    // A held child ended without being asked to: the log position of its lines.
+    std::optional<qint64> unexpectedExitOffset_;
+    std::function<void()> exitObserver_;
 };
 
 } // namespace zanthe::runtime

@@ -8,6 +8,9 @@ static QString runtimeTitle(const runtime::RuntimeStatus& status) {
     if (!status.nodeAvailable || !status.installed) {
         return QStringLiteral("未就绪");
     }
+    if (!status.running && !status.unexpectedExit.isEmpty()) {
+        return QStringLiteral("已意外退出");
+    }
     if (!status.running) {
         return QStringLiteral("待启动");
     }
@@ -35,6 +38,9 @@ QString runtimeNote(const runtime::RuntimeStatus& status) {
         QStringLiteral("当前版本：") + (status.version.isEmpty() ? QStringLiteral("未安装") : status.version);
     if (status.webUiReady) {
         return QStringLiteral("OpenClaw 运行中，可访问 ") + kWebUiAddress + QLatin1Char('\n') + versionLine;
+    }
+    if (!status.running && !status.unexpectedExit.isEmpty()) {
+        return QStringLiteral("OpenClaw 已意外退出：\n") + status.unexpectedExit + QLatin1Char('\n') + versionLine;
     }
     return status.message + QLatin1Char('\n') + versionLine;
 }
