@@ -2,6 +2,7 @@
 // WeChat plug-in, the quick commands and provider logins.
 
 #include "ctl_command.h"
+#include "wechat_login_command.h"
 
 #include "core/channels/providers/wechat_plugin_providers.h"
 #include "core/errors/user_error.h"
@@ -69,8 +70,10 @@ QCoro::Task<int> wechat(CtlInvocation invocation) {
     } else if (action == QLatin1String("enable") || action == QLatin1String("disable")) {
         co_await service.setEnabled(action == QLatin1String("enable"));
         printOut(action == QLatin1String("enable") ? QStringLiteral("微信渠道已开启") : QStringLiteral("微信渠道已关闭"));
+    } else if (action == QLatin1String("login")) {
+        co_return co_await runWechatLogin(std::move(invocation));
     } else {
-        printErr(QStringLiteral("usage: zanthectl wechat status|install|enable|disable"));
+        printErr(QStringLiteral("usage: zanthectl wechat status|install|enable|disable|login"));
         co_return 2;
     }
     co_return 0;
@@ -102,7 +105,7 @@ const CommandRegistration startCommand{"start", "start OpenClaw and wait for its
 const CommandRegistration stopCommand{"stop", "stop OpenClaw", &stopRuntime};
 const CommandRegistration restartCommand{"restart", "restart OpenClaw", &restartRuntime};
 const CommandRegistration openCommand{"open", "open the web UI in the browser", &openWebUi};
-const CommandRegistration wechatCommand{"wechat", "status|install|enable|disable: the WeChat plug-in", &wechat};
+const CommandRegistration wechatCommand{"wechat", "status|install|enable|disable|login: the WeChat channel", &wechat};
 const CommandRegistration commandsCommand{"commands", "list the quick commands", &listCommands};
 const CommandRegistration loginCommand{"login", "PROVIDER [CHOICE]: open a provider login in a terminal", &login};
 

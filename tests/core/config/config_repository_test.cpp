@@ -54,7 +54,8 @@ TEST_F(ConfigRepositoryTest, SavingOnAFreshInstallationCreatesTheDocumentAndTheR
 
     await(repository.saveWeixinConfig(WeixinConfig(true)));
     EXPECT_EQ(inst.read("config/weixin.json"), "{\n  \"enabled\": true\n}\n");
-    EXPECT_EQ(runtimeConfig()["channels"]["openclaw-weixin"].dump(), R"({"enabled":true,"accounts":{}})");
+    // Without the plug-in the runtime would refuse a section for its channel.
+    EXPECT_FALSE(runtimeConfig()["channels"].contains("openclaw-weixin"));
     // Each regeneration read every document afresh.
     EXPECT_TRUE(runtimeConfig()["channels"].contains("telegram"));
 
@@ -80,7 +81,7 @@ TEST_F(ConfigRepositoryTest, LoadsOddButValidDocuments) {
 TEST_F(ConfigRepositoryTest, PluginMarkerAddsTheWeixinChannel) {
     inst.write("config/state/extensions/openclaw-weixin/openclaw.plugin.json", "{}");
     await(repository.syncRuntimeFiles());
-    EXPECT_EQ(runtimeConfig()["channels"].dump(), R"({"openclaw-weixin":{"accounts":{}}})");
+    EXPECT_EQ(runtimeConfig()["channels"].dump(), R"({"openclaw-weixin":{"enabled":false,"accounts":{}}})");
     EXPECT_FALSE(inst.exists("config/model.json"));  // sync writes no application document
 }
 

@@ -144,12 +144,14 @@ TEST(RuntimeConfigBuilder, Channels) {
         {"Telegram with admin, Feishu complete, WeChat on",
          Json::parse(R"({"enabled": true, "bot_token": "1:t", "admin_id": " 42 "})"),
          Json::parse(R"({"enabled": true, "app_id": " a ", "app_secret": " s ", "admin_id": "ou_1"})"),
-         Json::parse(R"({"enabled": true})"), false,
+         Json::parse(R"({"enabled": true})"), true,
          R"({"telegram":{"enabled":true,"botToken":"1:t","dmPolicy":"pairing","groupPolicy":"allowlist","streaming":"partial","groups":{"*":{"requireMention":true}},"allowFrom":["42"]},)"
          R"("feishu":{"enabled":true,"connectionMode":"websocket","defaultAccount":"default","accounts":{"default":{"appId":"a","appSecret":"s"}},"allowFrom":["ou_1"]},)"
          R"("openclaw-weixin":{"enabled":true,"accounts":{}}})"},
         {"WeChat plug-in installed, switched off", Json::object(), Json::object(), Json::parse(R"({"enabled": false})"),
-         true, R"({"openclaw-weixin":{"accounts":{}}})"},
+         true, R"({"openclaw-weixin":{"enabled":false,"accounts":{}}})"},
+        {"WeChat on without the plug-in", Json::object(), Json::object(), Json::parse(R"({"enabled": true})"), false,
+         "{}"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(build(ModelConfig(), c.telegram, c.feishu, c.weixin, c.pluginInstalled)["channels"].dump(), c.expected)

@@ -6,7 +6,9 @@
 #include "core/runtime/services/plugin_host_links.h"
 #include "core/runtime/services/runtime_process_environment.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace zanthe::channels {
 
@@ -114,14 +116,59 @@ QCoro::Task<WechatPluginStatus> LocalWechatPluginService::detectStatus() {
     co_return status;
 }
 
-QCoro::Task<> LocalWechatPluginService::installPlugin() {
+QCoro::Task<std::optional<QString>> LocalWechatPluginService::_packWithNpm(project::ProjectPaths paths, QString folder) {
+    const QString node = *paths.nodeExecutable();
+    const QString npmCli = QFileInfo(node).absoluteDir().filePath(QStringLiteral("../lib/node_modules/npm/bin/npm-cli.js"));
+    if (!QFileInfo(npmCli).isFile()) {
+        co_return std::nullopt;
+    }
+    platform::ProcessOptions options;
+    options.workingDirectory = folder;
+    options.environment = co_await runtime::buildRuntimeProcessEnvironment(paths);
+    QStringList arguments;
+    arguments << npmCli << QStringLiteral("pack") << kPluginPackage << QStringLiteral("--pack-destination") << folder;
+    const platform::ProcessResult result = co_await platform::runProcess(node, arguments, options);
+    if (!result.started || result.exitCode != 0) {
+        co_return std::nullopt;
+    }
+    const QStringList lines = result.stdoutText().trimmed().split(QLatin1Char('\n'));
+    const QString packed = QDir(folder).filePath(lines.isEmpty() ? QString() : lines.last().trimmed());
+    if (!QFileInfo(packed).isFile() || !packed.endsWith(QStringLiteral(".tgz"))) {
+        co_return std::nullopt;
+    }
+    co_return packed;
+}
+
+QCoro::Task<> LocalWechatPluginService::installPlugin(std::function<void(const QString&)> progress) {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     _assertNodeReady(paths);
+    auto say = [&progress](const QString& text) {
+        if (progress) {
+            progress(text);
+        }
+    };
+    say(QStringLiteral("正在通过 OpenClaw 安装微信插件..."));
     QStringList installArguments;
     installArguments << QStringLiteral("plugins") << QStringLiteral("install") << kPluginPackage;
-    const platform::ProcessResult install = co_await _runOpenClaw(paths, installArguments, false);
+    platform::ProcessResult install = co_await _runOpenClaw(paths, installArguments, false);
     // A failed command counts as success when the plug-in is there afterwards (for
     // example one that was installed already).
+    if (install.exitCode != 0 && !_isInstalled(paths)) {
+        // The runtime asks its own plug-in index first and gives up when that host is
+        // out of reach, while the npm registry may answer: fetch the package with the
+        // portable npm and install the file.
+        say(QStringLiteral("插件索引无法访问，正在改用 npm 下载微信插件..."));
+        QTemporaryDir folder;
+        if (const std::optional<QString> packed = co_await _packWithNpm(paths, folder.path())) {
+            say(QStringLiteral("已用 npm 下载微信插件，正在安装..."));
+            QStringList fileArguments;
+            fileArguments << QStringLiteral("plugins") << QStringLiteral("install") << *packed;
+            const platform::ProcessResult fromFile = co_await _runOpenClaw(paths, fileArguments, false);
+            if (fromFile.exitCode == 0 || _isInstalled(paths)) {
+                install = fromFile;
+            }
+        }
+    }
     if (install.exitCode != 0 && !_isInstalled(paths)) {
         QStringList updateArguments;
         updateArguments << QStringLiteral("plugins") << QStringLiteral("update") << kPluginId;
@@ -135,6 +182,12 @@ QCoro::Task<> LocalWechatPluginService::installPlugin() {
     // The plug-in folder exists now, so its link to the runtime can be made.
     co_await runtime::ensurePortablePluginHostLinks(paths);
     co_await _enablePlugin(paths);
+    // The runtime's enable exits 0 whatever happened: the marker decides.
+    if (!_isInstalled(paths)) {
+        throw UserError(QStringLiteral("微信插件安装后未找到插件文件，请重试。"));
+    }
+    // Only now may the configuration name the plug-in's channel.
+    co_await configRepository_->syncRuntimeFiles();
 }
 
 QCoro::Task<> LocalWechatPluginService::setEnabled(bool enabled) {

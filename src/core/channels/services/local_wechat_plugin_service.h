@@ -30,7 +30,7 @@ public:
     ~LocalWechatPluginService() override;
 
     QCoro::Task<WechatPluginStatus> detectStatus() override;
-    QCoro::Task<> installPlugin() override;
+    QCoro::Task<> installPlugin(std::function<void(const QString&)> progress = {}) override;
     QCoro::Task<> setEnabled(bool enabled) override;
 
     QCoro::Task<WechatLoginStartResult> launchLogin() override;
@@ -62,6 +62,9 @@ private:
     static QString _formatProcessError(const platform::ProcessResult& result,
                                        const std::optional<platform::ProcessResult>& fallback = std::nullopt);
     static QCoro::Task<> _enablePlugin(project::ProjectPaths paths);
+    // Fetches the plug-in package with the portable npm into `folder`; the packed
+    // file, or none when npm is missing or fails.
+    static QCoro::Task<std::optional<QString>> _packWithNpm(project::ProjectPaths paths, QString folder);
 
     // The login attempt that is current (at most one).
     struct ActiveLogin {

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace zanthe::channels {
@@ -20,8 +21,10 @@ public:
     // Reads the three flags from the files; writes nothing but the plug-in's host link.
     virtual QCoro::Task<WechatPluginStatus> detectStatus() = 0;
     // Installs (or updates) the plug-in through the runtime's command line, then
-    // enables it in the runtime. Does not touch config/weixin.json.
-    virtual QCoro::Task<> installPlugin() = 0;
+    // enables it in the runtime and regenerates config/openclaw.json (the channel's
+    // section is written only with the plug-in there). `progress` hears which way the
+    // package is fetched.
+    virtual QCoro::Task<> installPlugin(std::function<void(const QString&)> progress = {}) = 0;
     // Stores `enabled` in config/weixin.json (which regenerates config/openclaw.json).
     virtual QCoro::Task<> setEnabled(bool enabled) = 0;
 

@@ -86,15 +86,16 @@ std::optional<Json> feishuSection(const Json& raw) {
     return section;
 }
 
+// Only with the plug-in installed: the runtime refuses a configuration naming an
+// unknown channel. A switched-off channel says so, or the plug-in keeps running its
+// accounts.
 std::optional<Json> weixinSection(const Json& raw, bool pluginInstalled) {
     const bool enabled = readFlag(raw, "enabled", false);
-    if (!enabled && !pluginInstalled) {
+    if (!pluginInstalled) {
         return std::nullopt;
     }
     Json section = Json::object();
-    if (enabled) {
-        section["enabled"] = true;
-    }
+    section["enabled"] = enabled;
     section["accounts"] = Json::object();
     return section;
 }

@@ -466,7 +466,12 @@ QCoro::Task<> ChannelsPage::_installPlugin() {
     std::optional<QString> failure;
     auto service = container_.instance(wechatPluginServiceProvider);
     try {
-        co_await service->installPlugin();
+        co_await service->installPlugin([self](const QString& text) {
+            if (self) {
+                self->wechatBusyMessage_ = text;
+                self->_renderWechat();
+            }
+        });
     } catch (const std::exception& error) {
         failure = describeError(error);
     }

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zanthe::pairing {
@@ -205,9 +204,9 @@ PairingManagementPanel::PairingManagementPanel(state::Container& container, std:
     connect(reject_, &QPushButton::clicked, this, [this] { _decide(false); });
     auto notifier = container_.instance(channels::telegramPairingRequestsProvider);
     connect(&notifier->requests(), &state::Cell::changed, this, &PairingManagementPanel::_render);
+    // Each newly shown panel reads the queue once; until the answer the status says so.
+    _refreshRequests();
     _render();
-    // The first query runs once the panel is on screen.
-    QTimer::singleShot(0, this, [this] { _refreshRequests(); });
 }
 
 std::optional<PairingRequest> PairingManagementPanel::selected() const {
