@@ -1,6 +1,10 @@
 #include "main_window.h"
 
+#include "app/host/window_edges.h"
+
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -8,6 +12,53 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mainWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The native window sees every pointer move, also over widgets that do not
+    // track the mouse.
+    if (!watchingWindow_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        watchingWindow_ = true;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != windowHandle()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const bool resizable = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+                           (windowFlags() & Qt::FramelessWindowHint);
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::Edges edges =
+            resizable ? zanthe::app::resizeEdgesAt(size(), mouse->position().toPoint()) : Qt::Edges();
+        if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+            _showResizePointer(zanthe::app::resizeCursorFor(edges));
+        } else if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges) {
+            windowHandle()->startSystemResize(edges);
+            return true;
+        }
+    } else if (event->type() == QEvent::Leave) {
+        _showResizePointer(Qt::ArrowCursor);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::_showResizePointer(Qt::CursorShape shape) {
+    // Over the border the resize pointer wins over whatever the widget there shows.
+    if (resizePointer_ == shape || (!resizePointer_ && shape == Qt::ArrowCursor)) {
+        return;
+    }
+    if (resizePointer_) {
+        QGuiApplication::restoreOverrideCursor();
+        resizePointer_.reset();
+    }
+    if (shape != Qt::ArrowCursor) {
+        QGuiApplication::setOverrideCursor(shape);
+        resizePointer_ = shape;
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event) {

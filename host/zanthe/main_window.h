@@ -4,8 +4,12 @@
 
 #include <QWidget>
 
+#include <optional>
+
 // The one window. The application draws its own title bar, so the system's is
-// hidden; the library's root is mounted inside.
+// hidden; the library's root is mounted inside. Without the system's frame the
+// window resizes itself: its borders and corners take a drag (the system's own
+// resize, down to the minimum size) and show the matching pointer.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -16,9 +20,15 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void _showResizePointer(Qt::CursorShape shape);
+
     bool maximized_ = false;
+    bool watchingWindow_ = false;
+    std::optional<Qt::CursorShape> resizePointer_;
 };
 
 // The window-manager plug-in: window operations on MainWindow, with plain values.

@@ -188,3 +188,34 @@ TEST(PageContentLayout, ContentBuiltInPlaceIsLaidOutLikeHandedContent) {
     EXPECT_EQ(at, QPoint(280 + 10, 0));
     EXPECT_EQ(frame->content()->width(), 1020);
 }
+
+TEST(TransientNotice, NeverCoversAButtonAtTheBottomAndCarriesAnAction) {
+    QWidget window;
+    window.resize(1080, 700);
+    auto* page = new QWidget(&window);
+    page->resize(window.size());
+    // The page's main button where a notice would stand.
+    auto* pressed = new QPushButton(QStringLiteral("启动"), page);
+    pressed->setGeometry(440, 630, 200, 44);
+    window.show();
+
+    int runs = 0;
+    showTransientNotice(page, QStringLiteral("启动失败：端口被占用"), NoticeAction{QStringLiteral("查看日志"), [&] { ++runs; }});
+    auto* notice = window.findChild<TransientNotice*>();
+    ASSERT_TRUE(notice);
+    const QRect button(pressed->mapTo(&window, QPoint(0, 0)), pressed->size());
+    EXPECT_FALSE(notice->geometry().intersects(button));
+    EXPECT_GE(notice->geometry().top(), 0);
+    ASSERT_TRUE(notice->actionButton());
+    QTest::mouseClick(notice->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChild<TransientNotice*>(), nullptr);
+
+    // With nothing below, it stands at the bottom as usual.
+    pressed->move(440, 100);
+    showTransientNotice(page, QStringLiteral("已保存"));
+    notice = window.findChild<TransientNotice*>();
+    ASSERT_TRUE(notice);
+    EXPECT_GT(notice->geometry().top(), window.height() / 2);
+}

@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/workspace_page.h"
 #include "features/workspace/presentation/workspace_status_row.h"
 
+#include "app/router/app_router.h"
 #include "core/models/center/model_center_controller.h"
 #include "support/ui/page_harness.h"
 #include "support/qt_printers.h"
@@ -219,3 +220,20 @@ TEST_F(WorkspacePageTest, NarrowWindowPutsTheButtonsUnderTheText) {
 }
 
 } // namespace
+
+TEST_F(WorkspacePageTest, TheLogsAreOneClickAwayAlsoFromAFailedStart) {
+    auto& router = harness.container.read(app::appRouterProvider);
+    harness.controller->startFailure = QStringLiteral("启动失败：port 18789 in use");
+    show();
+    button("workspaceLogsButton")->click();
+    EXPECT_EQ(router.location(), app::routes::logs);
+
+    router.go(app::routes::workspace);
+    button("workspacePrimaryButton")->click();
+    waitForNotice(QStringLiteral("启动失败：port 18789 in use"));
+    auto* notice = page->findChild<shared::TransientNotice*>();
+    ASSERT_TRUE(notice && notice->actionButton());
+    EXPECT_EQ(notice->actionButton()->text(), QStringLiteral("查看日志"));
+    notice->actionButton()->click();
+    EXPECT_EQ(router.location(), app::routes::logs);
+}
