@@ -13,6 +13,8 @@ StartupUpdatePrompt::StartupUpdatePrompt(state::Container& container, shell::App
     : QObject(shell), container_(container), shell_(shell) {
     connect(&container_.watch(localAppVersionProvider), &state::Cell::changed, this, &StartupUpdatePrompt::_consider);
     connect(&container_.watch(updateManifestProvider), &state::Cell::changed, this, &StartupUpdatePrompt::_consider);
+    // Values that were already known when watching began count as well.
+    QMetaObject::invokeMethod(this, &StartupUpdatePrompt::_consider, Qt::QueuedConnection);
 }
 
 void StartupUpdatePrompt::_consider() {
