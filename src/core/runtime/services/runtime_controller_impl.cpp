@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <qcoro/qcorotimer.h>
@@ -38,6 +39,10 @@ RuntimeControllerImpl::RuntimeControllerImpl(std::shared_ptr<project::ProjectCon
 RuntimeControllerImpl::~RuntimeControllerImpl() = default;
 
 QCoro::Task<RuntimeStatus> RuntimeControllerImpl::readStatus() {
+    // The controller may go away while this waits (its container ends with a window):
+    // nothing of it is touched after a wait unless it is still there.
+    QPointer<RuntimeControllerImpl> self(this);
+    const std::chrono::milliseconds probeTimeout = settings_.waits.probeTimeout;
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     RuntimeStatus status;
     status.installed = QFileInfo(paths.openClawPackageJson()).isFile() && QFileInfo(paths.openClawEntry()).isFile();
@@ -48,7 +53,10 @@ QCoro::Task<RuntimeStatus> RuntimeControllerImpl::readStatus() {
     }
     status.nodeExecutable = paths.nodeExecutable();
     status.nodeAvailable = status.nodeExecutable.has_value();
-    const bool portAnswers = co_await isRuntimeWebUiReady(settings_.waits.probeTimeout);
+    const bool portAnswers = co_await isRuntimeWebUiReady(probeTimeout);
+    if (!self) {
+        co_return status;
+    }
     // The port counts only when this installation's runtime listens on it.
     const GatewayPortHolders holders = portAnswers ? gatewayPortHolders(paths) : GatewayPortHolders{};
     status.webUiReady = portAnswers && !holders.ours.isEmpty();
