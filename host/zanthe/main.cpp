@@ -41,7 +41,9 @@ QCoro::Task<bool> takeInstallation(MainWindow* window) {
 }
 
 QCoro::Task<> start(zanthe::app::HostPlugins plugins, MainWindow* window) {
-    if (co_await takeInstallation(window)) {
+    // (Not inside the condition: GCC 12 mishandles a co_await there.)
+    const bool mine = co_await takeInstallation(window);
+    if (mine) {
         co_await zanthe::ui::startApp(std::move(plugins));
     }
 }
