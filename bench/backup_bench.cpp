@@ -127,11 +127,3 @@ BENCHMARK(BM_RuntimeBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK(BM_RuntimeRestore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

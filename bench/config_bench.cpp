@@ -107,14 +107,3 @@ void BM_DecodeExistingWithOrderedParser(benchmark::State& state) {
 BENCHMARK(BM_DecodeExistingWithOrderedParser)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

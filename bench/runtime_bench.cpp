@@ -77,11 +77,3 @@ void BM_StopHeldRuntime(benchmark::State& state) {
 BENCHMARK(BM_StopHeldRuntime)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

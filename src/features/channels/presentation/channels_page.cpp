@@ -1,5 +1,6 @@
 #include "features/channels/presentation/channels_page.h"
 
+#include "features/shared/centred_box.h"
 #include "app/theme/theme_roles.h"
 #include "core/channels/providers/telegram_pairing_providers.h"
 #include "core/channels/providers/wechat_login_controller.h"
@@ -32,15 +33,6 @@ namespace zanthe::channels {
 namespace {
 
 const QString kTelegramIncomplete = QStringLiteral("启用 Telegram 时，请先填写 Bot Token 和管理员 ID。");
-
-QWidget* centred(QWidget* content) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return box;
-}
 
 QProgressBar* indeterminateBar(int width) {
     auto* bar = new QProgressBar;
@@ -117,12 +109,12 @@ std::pair<QString, QString> ChannelsPage::wechatHeadline(bool installed, bool en
 ChannelsPage::ChannelsPage(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("channelsPage"));
     stack_ = new QStackedLayout(this);
-    loading_ = centred(indeterminateBar(160));
+    loading_ = shared::centred(indeterminateBar(160));
     loading_->setObjectName(QStringLiteral("channelsLoading"));
     stack_->addWidget(loading_);
     failure_ = namedLabel(QString(), theme::TextStyle::bodyLarge, theme::TextTone::standard, "channelsLoadError");
     failure_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(centred(failure_));
+    stack_->addWidget(shared::centred(failure_));
 
     auto* frame = new shared::PageContentLayout(shared::PageContentWidth::fluid,
                                                 shared::PageContentLayout::Scrolling::vertical);
@@ -163,7 +155,7 @@ ChannelsPage::ChannelsPage(state::Container& container, QWidget* parent) : QWidg
     wechatCard_ = new ExpandableChannelCard(QStringLiteral("chat_bubble"), QStringLiteral("微信"),
                                             QStringLiteral("安装微信插件后，按提示扫码即可完成接入。"), wechatBody);
     wechatCard_->setObjectName(QStringLiteral("wechatConnectCard"));
-    wechatLoading_ = centred(indeterminateBar(160));
+    wechatLoading_ = shared::centred(indeterminateBar(160));
     wechatLoading_->setObjectName(QStringLiteral("wechatLoading"));
     cards->addWidget(wechatLoading_);
     cards->addWidget(wechatCard_);

@@ -1,5 +1,6 @@
 #include "features/models/presentation/models_page.h"
 
+#include "features/shared/centred_box.h"
 #include "app/router/app_router.h"
 #include "app/theme/theme_roles.h"
 #include "core/errors/user_error.h"
@@ -19,19 +20,6 @@
 
 namespace zanthe::models {
 
-namespace {
-
-QWidget* centred(QWidget* content) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return box;
-}
-
-} // namespace
-
 ModelsPage::ModelsPage(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("modelsPage"));
     stack_ = new QStackedLayout(this);
@@ -41,14 +29,14 @@ ModelsPage::ModelsPage(state::Container& container, QWidget* parent) : QWidget(p
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
-    loading_ = centred(spinner);
+    loading_ = shared::centred(spinner);
     stack_->addWidget(loading_);
 
     failure_ = theme::makeLabel(QString(), theme::TextStyle::bodyLarge);
     failure_->setObjectName(QStringLiteral("modelsLoadError"));
     failure_->setWordWrap(true);
     failure_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(centred(failure_));
+    stack_->addWidget(shared::centred(failure_));
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
