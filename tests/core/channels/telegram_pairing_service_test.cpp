@@ -169,9 +169,8 @@ TEST_F(TelegramPairing, HonoursALiveLockAndBreaksAStaleOne) {
         co_await service->reject("A");
         *flag = true;
     }(service_.get(), &done);
-    // Nothing to wait for: the point is that nothing happens while the lock is held.
-    QTest::qWait(200);
-    EXPECT_FALSE(done);
+    // While the lock is held the rejection does not happen.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return done; }, 300));
     EXPECT_EQ(readFile(kQueue)["requests"].size(), 1u);
     QFile::remove(lockFile);
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 3000));

@@ -1,11 +1,11 @@
 #include "core/runtime/services/quick_command_service.h"
 
 #include "core/errors/user_error.h"
+#include "support/file_wait.h"
 #include "support/await.h"
 #include "support/temp_installation.h"
 
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -89,11 +89,9 @@ TEST_F(QuickCommands, TheTerminalActsOnThisInstallation) {
     qunsetenv("ZANTHE_TERMINAL");
     qunsetenv("OPENCLAW_OAUTH_DIR");
 
-    QString text;
-    for (int i = 0; i < 500 && text.isEmpty(); ++i) {
-        QThread::msleep(20);  // the detached terminal writes the record when it runs
-        text = QString::fromUtf8(installation_.read("terminal-record"));
-    }
+    // The detached terminal writes the record when it runs, whole (it moves it in place).
+    ASSERT_TRUE(testing::waitForFileContent(record, [](const QString& t) { return !t.isEmpty(); }, 10000));
+    const QString text = testing::readTextFile(record);
     const QStringList lines = text.split('\n');
     EXPECT_TRUE(lines.contains("OPENCLAW_HOME=" + installation_.root())) << text.toStdString();
     EXPECT_TRUE(lines.contains("OPENCLAW_CONFIG=" + installation_.path("config/openclaw.json")));
