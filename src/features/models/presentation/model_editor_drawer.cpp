@@ -29,15 +29,6 @@ constexpr int cornerRadius = 18;
 constexpr int slideMilliseconds = 260;
 constexpr int headerBottomMargin = 14;
 
-// A soft shadow around the drawer. A widget holds one graphics effect, so the fade
-// of the entrance replaces it for as long as it runs.
-void applyShadow(QWidget* drawer) {
-    auto* shadow = new QGraphicsDropShadowEffect(drawer);
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 12);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    drawer->setGraphicsEffect(shadow);
-}
 
 QString titleFor(const ModelEditorValues& values) {
     return values.editing ? QStringLiteral("编辑模型") : QStringLiteral("新增模型");
@@ -112,18 +103,9 @@ void ModelEditorDrawer::paintEvent(QPaintEvent*) {
 }
 
 ModelEditorDrawerLayer::ModelEditorDrawerLayer(QWidget* window, ModelEditorDrawer* drawer)
-    : QWidget(window), drawer_(drawer) {
+    : shared::DrawerLayer(window, drawer, drawerWidth), drawer_(drawer) {
     setObjectName(QStringLiteral("modelEditorDrawerLayer"));
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
-    drawer_->setParent(this);
-    applyShadow(drawer_);
-    setGeometry(window->rect());
-    drawer_->setGeometry(_drawerGeometry());
-    window->installEventFilter(this);
     connect(drawer_, &ModelEditorDrawer::closeRequested, this, &ModelEditorDrawerLayer::dismissed);
-    show();
-    raise();
     // The keyboard stays in the drawer while it is open; it starts at the first field.
     trap_ = new shared::FocusTrap(drawer_, [this] { emit dismissed(); });
     trap_->focusFirst(drawer_->card()->firstField());
@@ -133,59 +115,8 @@ void ModelEditorDrawerLayer::setDrawerShown(bool shown) {
     drawer_->setVisible(shown);
 }
 
-QRect ModelEditorDrawerLayer::_drawerGeometry() const {
-    const int width = std::min({drawerWidth, drawerMaxWidth, this->width() - 2 * margin});
-    return QRect(this->width() - margin - width, margin, width, height() - 2 * margin);
-}
-
 void ModelEditorDrawerLayer::slideIn() {
-    const QRect target = _drawerGeometry();
-    auto* fade = new QGraphicsOpacityEffect(drawer_);
-    drawer_->setGraphicsEffect(fade);
-    auto* group = new QParallelAnimationGroup(this);
-    auto* slide = new QPropertyAnimation(drawer_, "pos", group);
-    slide->setStartValue(QPoint(width(), target.y()));
-    slide->setEndValue(target.topLeft());
-    slide->setDuration(slideMilliseconds);
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    auto* opacity = new QPropertyAnimation(fade, "opacity", group);
-    opacity->setStartValue(0.0);
-    opacity->setEndValue(1.0);
-    opacity->setDuration(slideMilliseconds);
-    opacity->setEasingCurve(QEasingCurve::OutCubic);
-    connect(group, &QAbstractAnimation::finished, this, [this] {
-        applyShadow(drawer_);
-        drawer_->setGeometry(_drawerGeometry());
-    });
-    drawer_->move(width(), target.y());
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-bool ModelEditorDrawerLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        drawer_->setGeometry(_drawerGeometry());
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ModelEditorDrawerLayer::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.24)));
-}
-
-void ModelEditorDrawerLayer::mousePressEvent(QMouseEvent* event) {
-    if (!drawer_->isVisible() || !drawer_->geometry().contains(event->position().toPoint())) {
-        emit dismissed();
-    }
-}
-
-void ModelEditorDrawerLayer::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        emit dismissed();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    shared::DrawerLayer::slideIn(slideMilliseconds);
 }
 
 } // namespace zanthe::models

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/shared/drawer_layer.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -37,11 +39,9 @@ private:
     ModelEditorCard* card_;
 };
 
-// The modal layer over the whole window that the drawer slides into: it dims the
-// window, keeps the drawer at the right edge as the window resizes, and closes on a
-// click outside the drawer or on Escape. While it is open the keyboard stays in the
-// drawer (Tab cycles through its controls only).
-class ModelEditorDrawerLayer : public QWidget {
+// The drawer's modal layer (see shared::DrawerLayer). While it is open the keyboard
+// stays in the drawer (Tab cycles through its controls only).
+class ModelEditorDrawerLayer : public shared::DrawerLayer {
     Q_OBJECT
 public:
     ModelEditorDrawerLayer(QWidget* window, ModelEditorDrawer* drawer);
@@ -53,21 +53,8 @@ public:
     void slideIn();
 
     static constexpr int drawerWidth = 680;
-    static constexpr int drawerMaxWidth = 720;
-    static constexpr int margin = 18;
-
-signals:
-    void dismissed();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QRect _drawerGeometry() const;
-
     ModelEditorDrawer* drawer_;
     shared::FocusTrap* trap_;
 };

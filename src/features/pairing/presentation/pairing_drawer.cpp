@@ -78,77 +78,11 @@ void PairingManagementDrawer::paintEvent(QPaintEvent*) {
 }
 
 PairingDrawerLayer::PairingDrawerLayer(QWidget* window, PairingManagementDrawer* drawer)
-    : QWidget(window), drawer_(drawer) {
+    : shared::DrawerLayer(window, drawer, PairingManagementDrawer::kWidth), drawer_(drawer) {
     setObjectName(QStringLiteral("pairingDrawerLayer"));
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
-    drawer_->setParent(this);
-    setGeometry(window->rect());
-    window->installEventFilter(this);
     connect(drawer_, &PairingManagementDrawer::closeRequested, this, &PairingDrawerLayer::dismissed);
-    show();
-    raise();
     setFocus();
-    _slideIn();
-}
-
-QRect PairingDrawerLayer::_target() const {
-    const int drawerWidth = std::min(PairingManagementDrawer::kWidth, width() - 2 * kMargin);
-    return QRect(width() - kMargin - drawerWidth, kMargin, drawerWidth, height() - 2 * kMargin);
-}
-
-void PairingDrawerLayer::_slideIn() {
-    const QRect target = _target();
-    drawer_->setGeometry(target);
-    auto* fade = new QGraphicsOpacityEffect(drawer_);
-    drawer_->setGraphicsEffect(fade);
-    auto* group = new QParallelAnimationGroup(this);
-    auto* slide = new QPropertyAnimation(drawer_, "pos", group);
-    slide->setStartValue(QPoint(width(), target.y()));
-    slide->setEndValue(target.topLeft());
-    slide->setDuration(kEntranceMs);
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    auto* opacity = new QPropertyAnimation(fade, "opacity", group);
-    opacity->setStartValue(0.0);
-    opacity->setEndValue(1.0);
-    opacity->setDuration(kEntranceMs);
-    opacity->setEasingCurve(QEasingCurve::OutCubic);
-    connect(group, &QAbstractAnimation::finished, this, [this] {
-        auto* shadow = new QGraphicsDropShadowEffect(drawer_);
-        shadow->setBlurRadius(40);
-        shadow->setOffset(0, 12);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        drawer_->setGraphicsEffect(shadow);
-        drawer_->setGeometry(_target());
-    });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-bool PairingDrawerLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        drawer_->setGeometry(_target());
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void PairingDrawerLayer::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.24)));
-}
-
-void PairingDrawerLayer::mousePressEvent(QMouseEvent* event) {
-    if (!drawer_->geometry().contains(event->position().toPoint())) {
-        emit dismissed();
-    }
-}
-
-void PairingDrawerLayer::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        emit dismissed();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    slideIn(kEntranceMs);
 }
 
 } // namespace zanthe::pairing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/shared/drawer_layer.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -29,30 +31,16 @@ private:
     QWidget* body_;
 };
 
-// The modal layer the drawer slides into (with a fade, ease-out): black at 24 % over
-// the window; a click outside the drawer or Esc closes it like its close button.
-class PairingDrawerLayer : public QWidget {
+// The drawer's modal layer (see shared::DrawerLayer); it slides the drawer in as it
+// opens.
+class PairingDrawerLayer : public shared::DrawerLayer {
     Q_OBJECT
 public:
-    static constexpr int kMargin = 18;
-
     PairingDrawerLayer(QWidget* window, PairingManagementDrawer* drawer);
 
     PairingManagementDrawer* drawer() const { return drawer_; }
 
-signals:
-    void dismissed();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    QRect _target() const;
-    void _slideIn();
-
     PairingManagementDrawer* drawer_;
 };
 
