@@ -145,7 +145,12 @@ QCoro::Task<> RuntimeControllerImpl::start() {
     try {
         co_await _waitUntilServing(paths, child, logOffset);
     } catch (const UserError&) {
-        unexpectedExitOffset_.reset();  // the start's own failure says it
+        // The start's own failure says it: the child is no longer held, so its exit,
+        // noticed later, is not taken for an unexpected one.
+        if (child_ == child) {
+            _release();
+        }
+        unexpectedExitOffset_.reset();
         throw;
     }
 }
