@@ -29,7 +29,10 @@ QCoro::Task<int> runPrepare(CtlInvocation invocation) {
 
 QCoro::Task<int> runSync(CtlInvocation invocation) {
     auto repository = invocation.container->instance(config::configRepositoryProvider);
-    co_await repository->syncRuntimeFiles();
+    const config::KeptCopies kept = co_await repository->syncRuntimeFiles();
+    if (!kept.isEmpty()) {
+        printErr(config::describeKeptCopies(kept));
+    }
     co_return 0;
 }
 

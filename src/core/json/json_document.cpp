@@ -1,7 +1,9 @@
 #include "core/json/json_document.h"
 
 #include "core/errors/user_error.h"
+#include "core/json/kept_number.h"
 #include "core/json/ordered_json_parser.h"
+#include "core/platform/write_fully.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,7 +102,7 @@ Json readJsonMap(const QString& path) {
 }
 
 std::string formatJsonDocument(const Json& document) {
-    return document.dump(2) + "\n";
+    return dumpJson(document, 2) + "\n";
 }
 
 QString temporaryPathFor(const QString& path) {
@@ -142,18 +144,9 @@ void writeJsonDocument(const QString& path, const Json& document, Access access)
     if (access == Access::ownerOnly) {
         ::fchmod(fd, S_IRUSR | S_IWUSR);  // whatever the umask
     }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            fail(error);
-        }
-        written += static_cast<std::size_t>(n);
+    if (const int error = platform::writeFully(fd, text.data(), text.size()); error != 0) {
+        ::close(fd);
+        fail(error);
     }
     if (::fsync(fd) != 0) {
         const int error = errno;
@@ -172,10 +165,13 @@ QString toQString(const Json& value) {
     if (value.is_null()) {
         return {};
     }
+    if (const std::optional<std::string> number = keptNumberText(value)) {
+        return QString::fromStdString(*number);
+    }
     if (value.is_string()) {
         return QString::fromStdString(value.get<std::string>());
     }
-    return QString::fromStdString(value.dump());
+    return QString::fromStdString(dumpJson(value));
 }
 
 } // namespace zanthe::json

@@ -37,9 +37,9 @@ enum class Access { shared, ownerOnly };
 
 // Reads a document as a JSON object. A missing file, an empty or blank file, and a
 // top level that is not an object all read as an empty object. Text that is not
-// JSON throws the decoder's error (nlohmann::json::parse_error, out_of_range for a
-// number too large); an unreadable file throws FileSystemError; a document beyond
-// the limits throws DocumentRefused.
+// JSON throws the decoder's error (nlohmann::json::parse_error); numbers a double
+// cannot hold exactly are kept as written (kept_number.h). An unreadable file
+// throws FileSystemError; a document beyond the limits throws DocumentRefused.
 Json readJsonMap(const QString& path);
 
 // Reads and decodes a document whatever its top level is; a missing or blank file

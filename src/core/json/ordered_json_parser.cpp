@@ -1,5 +1,7 @@
 #include "core/json/ordered_json_parser.h"
 
+#include "core/json/kept_number.h"
+
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -25,7 +27,9 @@ public:
     bool boolean(bool value) { return put(Json(value)); }
     bool number_integer(number_integer_t value) { return put(Json(value)); }
     bool number_unsigned(number_unsigned_t value) { return put(Json(value)); }
-    bool number_float(number_float_t value, const string_t&) { return put(Json(value)); }
+    bool number_float(number_float_t value, const string_t& text) {
+        return put(holdsExactly(value, text) ? Json(value) : keptNumber(text));
+    }
     bool string(string_t& value) { return put(Json(std::move(value))); }
     bool binary(binary_t& value) { return put(Json::binary(std::move(value))); }
 
@@ -129,9 +133,23 @@ private:
 } // namespace
 
 Json parseOrderedJson(const QByteArray& text) {
-    OrderedTreeBuilder builder;
-    Json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
-    return builder.takeRoot();
+    try {
+        OrderedTreeBuilder builder;
+        Json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
+        return builder.takeRoot();
+    } catch (const Json::out_of_range& error) {
+        // A number beyond a double's range stops the decoder: read it as text.
+        constexpr int kNumberOverflow = 406;
+        const std::optional<std::string> kept =
+            error.id == kNumberOverflow ? keepOverflowingNumbers({text.constData(), static_cast<std::size_t>(text.size())})
+                                        : std::nullopt;
+        if (!kept) {
+            throw;
+        }
+        OrderedTreeBuilder builder;
+        Json::sax_parse(kept->data(), kept->data() + kept->size(), &builder);
+        return builder.takeRoot();
+    }
 }
 
 } // namespace zanthe::json

@@ -10,6 +10,8 @@ namespace zanthe::json {
 // object searches its keys linearly and regrows it with copies of every key, which
 // makes large documents (a runtime configuration of a megabyte) several times slower
 // to read.
+//
+// Numbers a double cannot hold exactly are kept as they were written (kept_number.h).
 Json parseOrderedJson(const QByteArray& text);
 
 } // namespace zanthe::json

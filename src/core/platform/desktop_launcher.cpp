@@ -3,10 +3,20 @@
 #include "core/errors/user_error.h"
 #include "core/platform/process_runner.h"
 #include "core/platform/terminal_quoting.h"
+#include "core/platform/write_fully.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace zanthe::platform {
 
@@ -67,7 +77,80 @@ void startDetached(const LaunchCommand& command, const QString& workingDirectory
     }
 }
 
+// The shell text a macOS window runs first: into the folder, then the environment
+// file read and removed.
+QString macWindowPrelude(const QString& root, const QString& environmentFile) {
+    QString prelude = QStringLiteral("cd ") + appleScriptEscapedShellArg(root);
+    if (!environmentFile.isEmpty()) {
+        const QString file = appleScriptEscapedShellArg(environmentFile);
+        prelude += QStringLiteral("; . ") + file + QStringLiteral("; rm -f ") + file;
+    }
+    return prelude;
+}
+
+// Runs osascript and waits for it; the environment file is removed when the window
+// never came to read it.
+QCoro::Task<> runOsascript(LaunchCommand command, QString root, QString environmentFile) {
+    ProcessOptions options;
+    options.workingDirectory = root;
+    const ProcessResult result = co_await runProcess(command.program, command.arguments, options);
+    if (!result.started || result.exitCode != 0) {
+        if (!environmentFile.isEmpty()) {
+            QFile::remove(environmentFile);
+        }
+        if (!result.started) {
+            throw UserError(QStringLiteral("无法启动 %1：%2").arg(command.program, result.errorText));
+        }
+        const QString error = result.stderrText().trimmed();
+        throw UserError(error.isEmpty() ? result.stdoutText().trimmed() : error);
+    }
+}
+
+QString environmentFileFor(const QProcessEnvironment& environment) {
+    const QString script = shellEnvironmentScript(environment, QProcessEnvironment::systemEnvironment());
+    return script.isEmpty() ? QString() : writeEnvironmentFile(script);
+}
+
 } // namespace
+
+QString shellEnvironmentScript(const QProcessEnvironment& wanted, const QProcessEnvironment& inherited) {
+    static const QRegularExpression assignable(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList names = wanted.keys() + inherited.keys();
+    names.sort();
+    names.removeDuplicates();
+    QString script;
+    for (const QString& name : names) {
+        if (!assignable.match(name).hasMatch()) {
+            continue;
+        }
+        if (!wanted.contains(name)) {
+            script += QStringLiteral("unset ") + name + QLatin1Char('\n');
+        } else if (!inherited.contains(name) || inherited.value(name) != wanted.value(name)) {
+            script += QStringLiteral("export ") + name + QLatin1Char('=') + quotePosix(wanted.value(name)) +
+                      QLatin1Char('\n');
+        }
+    }
+    return script;
+}
+
+QString writeEnvironmentFile(const QString& script) {
+    QByteArray name = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("zanthe-env-XXXXXX")));
+    const int fd = ::mkstemp(name.data());  // created owner-only
+    const auto fail = [](int error) {
+        throw UserError(QStringLiteral("无法准备终端环境：%1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    };
+    if (fd < 0) {
+        fail(errno);
+    }
+    const QByteArray text = script.toUtf8();
+    if (const int error = writeFully(fd, text.constData(), static_cast<std::size_t>(text.size())); error != 0) {
+        ::close(fd);
+        ::unlink(name.constData());
+        fail(error);
+    }
+    ::close(fd);
+    return QFile::decodeName(name);
+}
 
 DesktopSystem hostDesktopSystem() {
 #ifdef Q_OS_MACOS
@@ -88,22 +171,22 @@ DesktopSettings DesktopSettings::current() {
     return settings;
 }
 
-QString macTerminalRunScript(const QString& root, const QString& commandLine) {
+QString macTerminalRunScript(const QString& root, const QString& commandLine, const QString& environmentFile) {
     QString script;
     script += QStringLiteral("tell application \"Terminal\"\n");
     script += QStringLiteral("activate\n");
-    script += QStringLiteral("do script \"cd ") + appleScriptEscapedShellArg(root) + QStringLiteral("; ") +
+    script += QStringLiteral("do script \"") + macWindowPrelude(root, environmentFile) + QStringLiteral("; ") +
               appleScriptEscaped(commandLine) + QStringLiteral("\"\n");
     script += QStringLiteral("end tell\n");
     return script;
 }
 
-QString macTerminalPrefillScript(const QString& root, const QString& commandText) {
+QString macTerminalPrefillScript(const QString& root, const QString& commandText, const QString& environmentFile) {
     QString script;
     script += QStringLiteral("set the clipboard to \"") + appleScriptEscaped(commandText) + QStringLiteral("\"\n");
     script += QStringLiteral("tell application \"Terminal\"\n");
     script += QStringLiteral("activate\n");
-    script += QStringLiteral("do script \"cd ") + appleScriptEscapedShellArg(root) + QStringLiteral("\"\n");
+    script += QStringLiteral("do script \"") + macWindowPrelude(root, environmentFile) + QStringLiteral("\"\n");
     script += QStringLiteral("end tell\n");
     script += QStringLiteral("delay 0.4\n");
     script += QStringLiteral("tell application \"System Events\"\n");
@@ -116,17 +199,19 @@ LaunchCommand urlOpenCommand(const DesktopSettings& settings, const QString& url
     return {settings.urlOpener, {url}};
 }
 
-LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString& root, const QString& commandLine) {
+LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString& root, const QString& commandLine,
+                                 const QString& environmentFile) {
     if (settings.system == DesktopSystem::macOS) {
-        return {settings.terminal, {QStringLiteral("-e"), macTerminalRunScript(root, commandLine)}};
+        return {settings.terminal, {QStringLiteral("-e"), macTerminalRunScript(root, commandLine, environmentFile)}};
     }
     return {settings.terminal, linuxTerminalArguments(settings.terminal, root, kLinuxRunScript, commandLine)};
 }
 
 LaunchCommand terminalPrefillCommand(const DesktopSettings& settings, const QString& root,
-                                     const QString& commandText) {
+                                     const QString& commandText, const QString& environmentFile) {
     if (settings.system == DesktopSystem::macOS) {
-        return {settings.terminal, {QStringLiteral("-e"), macTerminalPrefillScript(root, commandText)}};
+        return {settings.terminal,
+                {QStringLiteral("-e"), macTerminalPrefillScript(root, commandText, environmentFile)}};
     }
     return {settings.terminal, linuxTerminalArguments(settings.terminal, root, kLinuxPrefillScript, commandText)};
 }
@@ -139,29 +224,23 @@ QCoro::Task<> openUrl(QString url) {
 QCoro::Task<> openTerminalRunning(QString root, QString commandLine, QProcessEnvironment environment) {
     const DesktopSettings settings = DesktopSettings::current();
     requireTerminal(settings);
-    startDetached(terminalRunCommand(settings, root, commandLine), root, environment);
-    co_return;
+    if (settings.system != DesktopSystem::macOS) {
+        startDetached(terminalRunCommand(settings, root, commandLine), root, environment);
+        co_return;
+    }
+    const QString environmentFile = environmentFileFor(environment);
+    co_await runOsascript(terminalRunCommand(settings, root, commandLine, environmentFile), root, environmentFile);
 }
 
 QCoro::Task<> openTerminalPrefilled(QString root, QString commandText, QProcessEnvironment environment) {
     const DesktopSettings settings = DesktopSettings::current();
     requireTerminal(settings);
-    const LaunchCommand command = terminalPrefillCommand(settings, root, commandText);
     if (settings.system != DesktopSystem::macOS) {
-        startDetached(command, root, environment);
+        startDetached(terminalPrefillCommand(settings, root, commandText), root, environment);
         co_return;
     }
-    ProcessOptions options;
-    options.workingDirectory = root;
-    options.environment = environment;
-    const ProcessResult result = co_await runProcess(command.program, command.arguments, options);
-    if (!result.started) {
-        throw UserError(QStringLiteral("无法启动 %1：%2").arg(command.program, result.errorText));
-    }
-    if (result.exitCode != 0) {
-        const QString error = result.stderrText().trimmed();
-        throw UserError(error.isEmpty() ? result.stdoutText().trimmed() : error);
-    }
+    const QString environmentFile = environmentFileFor(environment);
+    co_await runOsascript(terminalPrefillCommand(settings, root, commandText, environmentFile), root, environmentFile);
 }
 
 } // namespace zanthe::platform

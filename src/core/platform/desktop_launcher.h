@@ -39,25 +39,47 @@ struct DesktopSettings {
     static DesktopSettings current();
 };
 
-// AppleScript that opens a Terminal window, enters `root` and runs `commandLine`
-// (already quoted for the shell) at once.
-QString macTerminalRunScript(const QString& root, const QString& commandLine);
+// Terminal opens its windows with the user's login environment, not with the
+// environment of the program asking for them. A window that needs other variables
+// (API keys, the runtime's paths) reads them from an owner-only file that its shell
+// sources and removes before anything else, so that no value appears in script text
+// or on a command line.
+
+// Shell text that turns `inherited` into `wanted`: `export NAME='value'` for every
+// variable set or changed, `unset NAME` for every one removed, in name order. Names
+// a shell cannot assign are left out.
+QString shellEnvironmentScript(const QProcessEnvironment& wanted, const QProcessEnvironment& inherited);
+
+// Writes `script` to a new owner-only file in the temporary folder and yields its
+// path. Throws UserError when it cannot be written.
+QString writeEnvironmentFile(const QString& script);
+
+// AppleScript that opens a Terminal window, enters `root`, sources and removes
+// `environmentFile` when one is given, and runs `commandLine` (already quoted for
+// the shell) at once.
+QString macTerminalRunScript(const QString& root, const QString& commandLine, const QString& environmentFile = {});
 
 // AppleScript that puts `commandText` on the clipboard, opens a Terminal window in
-// `root` and pastes the text without pressing Return.
-QString macTerminalPrefillScript(const QString& root, const QString& commandText);
+// `root` (sourcing and removing `environmentFile` when one is given) and pastes the
+// text without pressing Return.
+QString macTerminalPrefillScript(const QString& root, const QString& commandText,
+                                 const QString& environmentFile = {});
 
 LaunchCommand urlOpenCommand(const DesktopSettings& settings, const QString& url);
-LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString& root, const QString& commandLine);
+// `environmentFile` is used on macOS only (see above); elsewhere the terminal is
+// started with the environment itself.
+LaunchCommand terminalRunCommand(const DesktopSettings& settings, const QString& root, const QString& commandLine,
+                                 const QString& environmentFile = {});
 LaunchCommand terminalPrefillCommand(const DesktopSettings& settings, const QString& root,
-                                     const QString& commandText);
+                                     const QString& commandText, const QString& environmentFile = {});
 
 // Starts the URL opener and completes once it has started (not waiting for it).
 // Throws UserError when it cannot be started.
 QCoro::Task<> openUrl(QString url);
 
 // Opens a terminal at `root` that runs `commandLine`, detached from the
-// application, with `environment`. Throws UserError when it cannot be started.
+// application, with `environment`. On macOS it waits for osascript and fails with
+// its output when it exits non-zero. Throws UserError when it cannot be started.
 QCoro::Task<> openTerminalRunning(QString root, QString commandLine, QProcessEnvironment environment);
 
 // Opens a terminal at `root` with `commandText` typed in but not run, with

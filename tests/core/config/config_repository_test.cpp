@@ -208,14 +208,37 @@ TEST_F(ConfigRepositoryTest, ConfigFolderIsPrivateAndLeftoversOfKilledSavesGo) {
 
 TEST_F(ConfigRepositoryTest, ADocumentThatIsNotAnObjectIsKeptBeforeItIsReplaced) {
     inst.write("config/model.json", "[{\"model\": \"gpt-4o\"}]");
-    await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/y"); }));
+    inst.write("config/openclaw.json", "{ // JSON5\n}");
+    const zanthe::config::ModelUpdate update =
+        await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/y"); }));
     const QStringList copies = QDir(inst.path("config")).entryList({"model.json.invalid-*"}, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
+    // The user is told where each text went.
+    ASSERT_EQ(update.keptCopies.size(), 2);
+    EXPECT_EQ(update.keptCopies[0], inst.path("config/" + copies.front()));
+    EXPECT_TRUE(update.keptCopies[1].startsWith(inst.path("config/openclaw.json.invalid-")));
+    const QString told = zanthe::config::describeKeptCopies(update.keptCopies);
+    EXPECT_TRUE(told.startsWith("model.json 的内容无法识别，原内容已另存为 " + update.keptCopies[0])) << told.toStdString();
+    EXPECT_TRUE(told.contains("openclaw.json 的内容无法识别")) << told.toStdString();
     EXPECT_EQ(inst.read("config/" + copies.front()), "[{\"model\": \"gpt-4o\"}]");
     EXPECT_EQ(modeOf("config/" + copies.front()), 0600u);
     // An object is simply rewritten.
-    await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/z"); }));
+    EXPECT_TRUE(await(repository.updateModelConfig([](const ModelConfig& onDisk) { return onDisk.withPrimary("x/z"); }))
+                    .keptCopies.isEmpty());
     EXPECT_EQ(QDir(inst.path("config")).entryList({"model.json.invalid-*"}, QDir::Files).size(), 1);
+}
+
+// A runtime configuration holding numbers no double holds (a plug-in's 128-bit id,
+// an overflowing limit) is kept working and written back with them as they were.
+TEST_F(ConfigRepositoryTest, NumbersBeyondADoubleSurviveARegeneration) {
+    inst.write("config/openclaw.json",
+               R"({"plugins": {"x": {"id": 340282366920938463463374607431768211455, "limit": 1e999, "ratio": 0.5}}})");
+    EXPECT_TRUE(await(repository.syncRuntimeFiles()).isEmpty());
+    const QByteArray written = inst.read("config/openclaw.json");
+    EXPECT_TRUE(written.contains("\"id\": 340282366920938463463374607431768211455,")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\"limit\": 1e999,")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\"ratio\": 0.5")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\"gateway\"")) << written.toStdString();
 }
 
 TEST(ConfigProviders, SnapshotFollowsInvalidation) {

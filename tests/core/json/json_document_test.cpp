@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,46 @@ TEST(JsonDocument, WritesIndentedWithOneLineFeedKeepingKeyOrder) {
     EXPECT_EQ(inst.read("config/nested/doc.json").toStdString(),
               "{\n  \"zeta\": 1,\n  \"alpha\": {\n    \"b\": \"中文\",\n    \"a\": [\n      1,\n      2\n    ]\n  }\n}\n");
     EXPECT_EQ(zanthe::json::readJsonMap(path), doc);
+}
+
+// Numbers a double cannot hold are written back exactly as they were read; those
+// it holds keep their value (a spelling such as 1e5 may change).
+TEST(JsonDocument, NumbersAreWrittenBackAsTheyWereRead) {
+    const struct {
+        const char* read;
+        const char* written;
+    } cases[] = {
+        {"12345678901234567890123", "12345678901234567890123"},
+        {"-98765432109876543210987", "-98765432109876543210987"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"1e999", "1e999"},
+        {"-1.5E+400", "-1.5E+400"},
+        {"1e-999", "1e-999"},
+        {"3.14159265358979323846264338", "3.14159265358979323846264338"},
+        {"0.1", "0.1"},
+        {"1e5", "100000.0"},
+        {"-0.0", "-0.0"},
+        {"\"1e999\"", "\"1e999\""},
+    };
+    TempInstallation inst;
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"plugins": {"n": [)") + c.read + R"(, {"deep": )" + c.read + "}]}}";
+        const QString path = inst.write("config/doc.json", QByteArray::fromStdString(text));
+        const Json read = zanthe::json::readJsonMap(path);
+        zanthe::json::writeJsonDocument(path, read);
+        const std::string expected = std::string(R"({"plugins":{"n":[)") + c.written + R"(,{"deep":)" + c.written + "}]}}";
+        EXPECT_EQ(zanthe::json::readJsonMap(path).dump(), read.dump()) << c.read;
+        EXPECT_EQ(QString::fromUtf8(inst.read("config/doc.json")).remove(QRegularExpression("\\s")).toStdString(),
+                  expected)
+            << c.read;
+    }
+    // Text that only looks like a kept number stays text, and a kept number reads
+    // as its own text.
+    const Json lookalike = zanthe::json::parseJson(R"({"s": "\u0000zanthe-number-0000000000000000#1e999"})");
+    EXPECT_TRUE(lookalike["s"].is_string());
+    EXPECT_NE(zanthe::json::formatJsonDocument(lookalike).find("\"s\": \"\\u0000zanthe-number-"), std::string::npos);
+    EXPECT_EQ(zanthe::json::toQString(zanthe::json::parseJson("[1e999]")[0]), "1e999");
 }
 
 TEST(JsonDocument, SecretsAreReadableByTheOwnerOnly) {
@@ -107,7 +148,7 @@ TEST(JsonDocument, DocumentsBeyondTheLimitsAreRefusedWithoutCrashOrHang) {
 }
 
 TEST(JsonDocument, DecoderMessagesGiveThePlaceButNeverTheText) {
-    for (const char* text : {"{\"api_key\": sk-secret-123}", "{\"n\": 1e99999}", "[\"sk-secret-123\" x]"}) {
+    for (const char* text : {"{\"api_key\": sk-secret-123}", "{\"n\": 1e99999e}", "[\"sk-secret-123\" x]"}) {
         try {
             zanthe::json::parseJson(text);
             ADD_FAILURE() << text;

@@ -7,6 +7,7 @@
 #include "support/temp_installation.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,51 @@ TEST(MacTerminalScripts, RunScriptEntersTheRootAndRunsTheCommand) {
               "activate\n"
               "do script \"cd '/Apps/Zan the'; '/n/node' 'models'\"\n"
               "end tell\n");
+}
+
+TEST(MacTerminalScripts, AWindowReadsAndRemovesItsEnvironmentFileFirst) {
+    EXPECT_EQ(macTerminalRunScript("/Apps/Zan the", "'/n/node' 'models'", "/tmp/zanthe-env-AbC123"),
+              "tell application \"Terminal\"\n"
+              "activate\n"
+              "do script \"cd '/Apps/Zan the'; . '/tmp/zanthe-env-AbC123'; rm -f '/tmp/zanthe-env-AbC123'; "
+              "'/n/node' 'models'\"\n"
+              "end tell\n");
+    EXPECT_TRUE(macTerminalPrefillScript("/r", "ls", "/tmp/e").contains(
+        "do script \"cd '/r'; . '/tmp/e'; rm -f '/tmp/e'\"\n"));
+}
+
+// The values reach a POSIX shell unchanged whatever they hold, inherited values
+// that do not change are not repeated, and removed ones are unset.
+TEST(TerminalEnvironment, TheEnvironmentFileTurnsTheWindowsEnvironmentIntoTheRuntimes) {
+    QProcessEnvironment inherited;
+    inherited.insert("HOME", "/Users/me");
+    inherited.insert("PATH", "/usr/bin:/bin");
+    inherited.insert("OPENCLAW_OAUTH_DIR", "/elsewhere");
+    QProcessEnvironment wanted = inherited;
+    wanted.remove("OPENCLAW_OAUTH_DIR");
+    wanted.insert("PATH", "/Apps/Zan the/node_mac/bin:/usr/bin:/bin");
+    wanted.insert("OPENAI_API_KEY", "sk-'quoted' \"double\" $HOME `id` \\ \n second line");
+    wanted.insert("OPENCLAW_HOME", "/Apps/Zan the");
+    wanted.insert("BAD-NAME", "skipped");
+    const QString script = shellEnvironmentScript(wanted, inherited);
+    EXPECT_FALSE(script.contains("HOME='/Users/me'"));
+    EXPECT_FALSE(script.contains("BAD-NAME"));
+    EXPECT_TRUE(script.startsWith("export OPENAI_API_KEY=")) << script.toStdString();
+    EXPECT_TRUE(script.contains("unset OPENCLAW_OAUTH_DIR\n"));
+
+    const QString file = writeEnvironmentFile(script);
+    EXPECT_EQ(QFileInfo(file).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    QProcessEnvironment shellEnvironment = inherited;
+    ProcessOptions options;
+    options.environment = shellEnvironment;
+    const QString probe = QStringLiteral(". %1; rm -f %1; printf '%s|%s|%s|%s' \"$OPENAI_API_KEY\" \"$PATH\" "
+                                         "\"$OPENCLAW_HOME\" \"${OPENCLAW_OAUTH_DIR-unset}\"")
+                              .arg(quotePosix(file));
+    const ProcessResult result = testing::await(runProcess("/bin/sh", {"-c", probe}, options));
+    EXPECT_EQ(result.stdoutText(), wanted.value("OPENAI_API_KEY") + "|" + wanted.value("PATH") + "|/Apps/Zan the|unset");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(shellEnvironmentScript(inherited, inherited), QString());
 }
 
 TEST(DesktopCommands, EachSystemStartsItsOwnTools) {

@@ -1,6 +1,7 @@
 #include "core/channels/services/local_telegram_pairing_service.h"
 
 #include "core/errors/user_error.h"
+#include "core/json/kept_number.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,7 @@ QCoro::Task<PairingRequests> LocalTelegramPairingService::listRequests() {
         request.id = textField(entry, "id");
         request.createdAt = textField(entry, "createdAt");
         if (entry.contains("meta") && !entry["meta"].is_null()) {
-            request.meta = QString::fromStdString(entry["meta"].dump());
+            request.meta = QString::fromStdString(json::dumpJson(entry["meta"]));
         }
         if (isFresh(request.createdAt, now)) {
             requests.append(std::move(request));

@@ -1,12 +1,16 @@
 #include "core/config/models/raw_fields.h"
 
 #include "core/config/models/config_format_error.h"
+#include "core/json/kept_number.h"
 
 namespace zanthe::config {
 
 namespace {
 
 QString typeName(const json::Json& value) {
+    if (json::keptNumberText(value)) {
+        return QStringLiteral("超出可读范围的数字");
+    }
     switch (value.type()) {
     case json::Json::value_t::string:
         return QStringLiteral("文本");

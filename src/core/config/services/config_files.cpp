@@ -1,6 +1,7 @@
 #include "core/config/services/config_files.h"
 
 #include "core/errors/user_error.h"
+#include "core/platform/write_fully.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,19 +101,11 @@ QString keepUnusableCopy(const QString& path, const QByteArray& content) {
         throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(copy, systemReason(errno)));
     }
     ::fchmod(fd, S_IRUSR | S_IWUSR);
-    qsizetype written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + written, static_cast<size_t>(content.size() - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(name.constData());
-            throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(copy, systemReason(error)));
-        }
-        written += n;
+    if (const int error = platform::writeFully(fd, content.constData(), static_cast<std::size_t>(content.size()));
+        error != 0) {
+        ::close(fd);
+        ::unlink(name.constData());
+        throw FileSystemError(QStringLiteral("无法写入 %1：%2").arg(copy, systemReason(error)));
     }
     ::close(fd);
     return copy;

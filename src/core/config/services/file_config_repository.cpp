@@ -58,47 +58,47 @@ QCoro::Task<WeixinConfig> FileConfigRepository::loadWeixinConfig() {
 }
 
 // model.json and telegram.json hold keys and tokens.
-QCoro::Task<> FileConfigRepository::saveModelConfig(ModelConfig config) {
-    co_await _save(&project::ProjectPaths::modelConfig, config.toRaw(), json::Access::ownerOnly);
+QCoro::Task<KeptCopies> FileConfigRepository::saveModelConfig(ModelConfig config) {
+    co_return co_await _save(&project::ProjectPaths::modelConfig, config.toRaw(), json::Access::ownerOnly);
 }
 
 // Read, change and write happen under one hold of the lock, with no wait between
 // them, so that a change made meanwhile by another process is never overwritten.
-QCoro::Task<ModelConfig> FileConfigRepository::updateModelConfig(ModelChange change) {
+QCoro::Task<ModelUpdate> FileConfigRepository::updateModelConfig(ModelChange change) {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     const ConfigLock lock(paths.configDir());
     const QString path = paths.modelConfig();
     const ModelConfig onDisk = readingDocument(path, [&] { return ModelConfig::fromRaw(_readJsonMap(path)); });
     std::optional<ModelConfig> next = change(onDisk);
     if (!next) {
-        co_return ModelConfig(onDisk);
+        co_return ModelUpdate{onDisk, {}};
     }
     const Json raw = next->toRaw();
-    _writeUnderLock(paths, path, &raw, json::Access::ownerOnly);
-    co_return std::move(*next);
+    KeptCopies kept = _writeUnderLock(paths, path, &raw, json::Access::ownerOnly);
+    co_return ModelUpdate{std::move(*next), std::move(kept)};
 }
 
-QCoro::Task<> FileConfigRepository::saveTelegramConfig(TelegramConfig config) {
-    co_await _save(&project::ProjectPaths::telegramConfig, config.toRaw(), json::Access::ownerOnly);
+QCoro::Task<KeptCopies> FileConfigRepository::saveTelegramConfig(TelegramConfig config) {
+    co_return co_await _save(&project::ProjectPaths::telegramConfig, config.toRaw(), json::Access::ownerOnly);
 }
 
-QCoro::Task<> FileConfigRepository::saveWeixinConfig(WeixinConfig config) {
-    co_await _save(&project::ProjectPaths::weixinConfig, config.toRaw(), json::Access::shared);
+QCoro::Task<KeptCopies> FileConfigRepository::saveWeixinConfig(WeixinConfig config) {
+    co_return co_await _save(&project::ProjectPaths::weixinConfig, config.toRaw(), json::Access::shared);
 }
 
-QCoro::Task<> FileConfigRepository::syncRuntimeFiles() {
+QCoro::Task<KeptCopies> FileConfigRepository::syncRuntimeFiles() {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     const ConfigLock lock(paths.configDir());
-    _writeUnderLock(paths, QString(), nullptr, json::Access::shared);
+    co_return _writeUnderLock(paths, QString(), nullptr, json::Access::shared);
 }
 
-QCoro::Task<> FileConfigRepository::_save(DocumentPath document, Json map, json::Access access) {
+QCoro::Task<KeptCopies> FileConfigRepository::_save(DocumentPath document, Json map, json::Access access) {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     const ConfigLock lock(paths.configDir());
-    _writeUnderLock(paths, (paths.*document)(), &map, access);
+    co_return _writeUnderLock(paths, (paths.*document)(), &map, access);
 }
 
-void FileConfigRepository::_writeUnderLock(const project::ProjectPaths& paths, const QString& document,
+KeptCopies FileConfigRepository::_writeUnderLock(const project::ProjectPaths& paths, const QString& document,
                                            const Json* map, json::Access access) {
     const auto raw = [&](const QString& path) { return map && path == document ? *map : _readJsonMap(path); };
     const Json telegram = raw(paths.telegramConfig());
@@ -115,16 +115,30 @@ void FileConfigRepository::_writeUnderLock(const project::ProjectPaths& paths, c
     // of killed saves go first.
     resolveWritablePath(paths.openClawJson5(), paths.root());
     json::removeLeftoverTemporaries(paths.openClawJson5());
+    KeptCopies kept;
     if (map) {
         json::removeLeftoverTemporaries(document);
         // A document whose top level is not an object read as empty: keep what it held.
         if (const std::optional<QByteArray> text = json::readDocumentText(document);
             text && !text->trimmed().isEmpty() && !_readJsonMapKeepsAll(*text)) {
-            keepUnusableCopy(document, *text);
+            kept.append(keepUnusableCopy(document, *text));
         }
         json::writeJsonDocument(resolveWritablePath(document, paths.root()), *map, access);
     }
-    OpenClawRuntimeConfigBuilder::commitRuntimeFile(paths, plan);
+    if (const std::optional<QString> copy = OpenClawRuntimeConfigBuilder::commitRuntimeFile(paths, plan)) {
+        kept.append(*copy);
+    }
+    return kept;
+}
+
+QString describeKeptCopies(const KeptCopies& copies) {
+    QStringList sentences;
+    for (const QString& copy : copies) {
+        QString name = QFileInfo(copy).fileName();
+        name.truncate(name.lastIndexOf(QStringLiteral(".invalid-")));
+        sentences.append(QStringLiteral("%1 的内容无法识别，原内容已另存为 %2。").arg(name, copy));
+    }
+    return sentences.join(QString());
 }
 
 } // namespace zanthe::config

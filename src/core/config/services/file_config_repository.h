@@ -17,17 +17,17 @@ public:
 
     QCoro::Task<AppConfigSnapshot> loadSnapshot() override;
     QCoro::Task<ModelConfig> loadModelConfig() override;
-    QCoro::Task<> saveModelConfig(ModelConfig config) override;
-    QCoro::Task<ModelConfig> updateModelConfig(ModelChange change) override;
+    QCoro::Task<KeptCopies> saveModelConfig(ModelConfig config) override;
+    QCoro::Task<ModelUpdate> updateModelConfig(ModelChange change) override;
     QCoro::Task<TelegramConfig> loadTelegramConfig() override;
-    QCoro::Task<> saveTelegramConfig(TelegramConfig config) override;
+    QCoro::Task<KeptCopies> saveTelegramConfig(TelegramConfig config) override;
     QCoro::Task<WeixinConfig> loadWeixinConfig() override;
-    QCoro::Task<> saveWeixinConfig(WeixinConfig config) override;
-    QCoro::Task<> syncRuntimeFiles() override;
+    QCoro::Task<KeptCopies> saveWeixinConfig(WeixinConfig config) override;
+    QCoro::Task<KeptCopies> syncRuntimeFiles() override;
 
 private:
     using DocumentPath = QString (project::ProjectPaths::*)() const;
-    QCoro::Task<> _save(DocumentPath document, json::Json map, json::Access access);
+    QCoro::Task<KeptCopies> _save(DocumentPath document, json::Json map, json::Access access);
 
     std::shared_ptr<project::ProjectContextService> projectContext_;
     OpenClawRuntimeConfigBuilder builder_;
@@ -42,8 +42,8 @@ private:
     // Under the configuration lock: builds the runtime configuration from the
     // documents on disk, with `document` replaced by `map` when given, and only
     // then writes `document` and config/openclaw.json. A build that fails writes
-    // nothing.
-    static void _writeUnderLock(const project::ProjectPaths& paths, const QString& document, const json::Json* map,
+    // nothing. Yields the copies kept of documents that could not be kept whole.
+    static KeptCopies _writeUnderLock(const project::ProjectPaths& paths, const QString& document, const json::Json* map,
                                 json::Access access);
 };
 

@@ -17,6 +17,11 @@ const state::AsyncProvider<ModelCenterState> modelCenterControllerProvider{
 
 namespace {
 
+// A save's message, followed by what the user must know of documents it replaced.
+Outcome savedWith(const QString& message, const config::ModelUpdate& update) {
+    return Outcome::success(message + config::describeKeptCopies(update.keptCopies));
+}
+
 QStringList withoutDuplicates(const QStringList& refs) {
     QStringList unique;
     for (const QString& ref : refs) {
@@ -283,14 +288,14 @@ QCoro::Task<Outcome> ModelCenterController::_save(QPointer<state::Container> con
         }
         return ModelConfig(primary, withoutDuplicates(fallbacks), models);
     };
-    const ModelConfig written = co_await _update(container, change);
+    const config::ModelUpdate update = co_await _update(container, change);
     if (refusal) {
         co_return Outcome::refusal(*refusal);
     }
     if (const std::optional<ModelCenterState> now = _loaded(container)) {
-        ModelCenterController(*container)._set(_applyEditor(now->copyWith({.draft = written}), saved));
+        ModelCenterController(*container)._set(_applyEditor(now->copyWith({.draft = update.written}), saved));
     }
-    co_return Outcome::success(QStringLiteral("模型已保存。"));
+    co_return savedWith(QStringLiteral("模型已保存。"), update);
 }
 
 QCoro::Task<Outcome> ModelCenterController::_delete(QPointer<state::Container> container, QString ref) {
@@ -313,7 +318,8 @@ QCoro::Task<Outcome> ModelCenterController::_delete(QPointer<state::Container> c
         }
         return ModelConfig(primary, fallbacks, models);
     };
-    const ModelConfig written = co_await _update(container, change);
+    const config::ModelUpdate update = co_await _update(container, change);
+    const ModelConfig& written = update.written;
     if (container && state->editingModelRef == ref) {
         ModelCenterController controller(*container);
         if (written.models().isEmpty()) {
@@ -322,7 +328,7 @@ QCoro::Task<Outcome> ModelCenterController::_delete(QPointer<state::Container> c
             controller.startEditModel(written.models().front().modelRef());
         }
     }
-    co_return Outcome::success(QStringLiteral("模型已删除。"));
+    co_return savedWith(QStringLiteral("模型已删除。"), update);
 }
 
 QCoro::Task<Outcome> ModelCenterController::_savePrimary(QPointer<state::Container> container, QString ref) {
@@ -333,8 +339,8 @@ QCoro::Task<Outcome> ModelCenterController::_savePrimary(QPointer<state::Contain
         co_return Outcome::refusal(QStringLiteral("请先选择默认模型。"));
     }
     const auto change = [&](const ModelConfig& onDisk) -> std::optional<ModelConfig> { return onDisk.withPrimary(ref); };
-    co_await _update(container, change);
-    co_return Outcome::success(QStringLiteral("默认模型已保存。"));
+    const config::ModelUpdate update = co_await _update(container, change);
+    co_return savedWith(QStringLiteral("默认模型已保存。"), update);
 }
 
 QCoro::Task<Outcome> ModelCenterController::_toggleFallback(QPointer<state::Container> container, QString ref) {
@@ -355,11 +361,11 @@ QCoro::Task<Outcome> ModelCenterController::_toggleFallback(QPointer<state::Cont
         }
         return onDisk.withFallbacks(fallbacks);
     };
-    co_await _update(container, change);
+    const config::ModelUpdate update = co_await _update(container, change);
     if (isPrimary) {
         co_return Outcome::refusal(QStringLiteral("默认模型不需要再加入回退。"));
     }
-    co_return Outcome::success(QStringLiteral("回退模型已更新。"));
+    co_return savedWith(QStringLiteral("回退模型已更新。"), update);
 }
 
 QCoro::Task<Outcome> ModelCenterController::_launchAuth(QPointer<state::Container> container) {
@@ -378,10 +384,11 @@ QCoro::Task<Outcome> ModelCenterController::_launchAuth(QPointer<state::Containe
                                                                            : QStringLiteral("已打开认证登录流程。"));
 }
 
-QCoro::Task<ModelConfig> ModelCenterController::_update(QPointer<state::Container> container,
-                                                        config::ConfigRepository::ModelChange change) {
+QCoro::Task<config::ModelUpdate> ModelCenterController::_update(QPointer<state::Container> container,
+                                                                config::ConfigRepository::ModelChange change) {
     auto repository = container->instance(config::configRepositoryProvider);
-    const ModelConfig written = co_await repository->updateModelConfig(std::move(change));
+    config::ModelUpdate update = co_await repository->updateModelConfig(std::move(change));
+    const ModelConfig& written = update.written;
     if (container) {
         container->invalidate(config::configSnapshotProvider);
         // The page's state follows what is on disk now.
@@ -392,7 +399,7 @@ QCoro::Task<ModelConfig> ModelCenterController::_update(QPointer<state::Containe
             }));
         }
     }
-    co_return ModelConfig(written);
+    co_return update;
 }
 
 } // namespace zanthe::models

@@ -75,8 +75,8 @@ private:
     static QCoro::Task<Outcome> nothingToDo();
     // Applies `change` to model.json as it is on disk (and regenerates openclaw.json),
     // lets every page that shows configuration reread it, and moves the loaded state
-    // to what was written. Yields what is on disk afterwards.
-    static QCoro::Task<config::ModelConfig> _update(QPointer<state::Container> container,
+    // to what was written. Yields what is on disk afterwards and the copies kept.
+    static QCoro::Task<config::ModelUpdate> _update(QPointer<state::Container> container,
                                                     config::ConfigRepository::ModelChange change);
 
     QPointer<state::Container> container_;
