@@ -65,7 +65,7 @@ QCoro::Task<int> wechat(CtlInvocation invocation) {
         printOut(QStringLiteral("enabled: ") + flag(status.enabled));
         printOut(QStringLiteral("connected: ") + flag(status.connected));
     } else if (action == QLatin1String("install")) {
-        co_await service.installPlugin();
+        co_await service.installPlugin([](const QString& progress) { printOut(progress); });
         printOut(QStringLiteral("微信插件已安装并启用"));
     } else if (action == QLatin1String("enable") || action == QLatin1String("disable")) {
         co_await service.setEnabled(action == QLatin1String("enable"));

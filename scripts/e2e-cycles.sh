@@ -23,12 +23,8 @@ export npm_config_offline="${npm_config_offline:-true}"
 [ -x "$checkout/node_mac/bin/node" ] && [ -f "$checkout/openclaw/openclaw.mjs" ] ||
   { echo "No development installation (node_mac/, openclaw/) in $checkout." >&2; exit 1; }
 
-work="$(mktemp -d)"
-root="$work/安装 cycles"
-mkdir -p "$root/config"
-ln -s "$checkout/node_mac" "$root/node_mac"
-ln -s "$checkout/openclaw" "$root/openclaw"
-printf '%s\n' "sk-e2e-placeholder" | "$ctl" --root "$root" models add --provider openai --model gpt-4o --key - >/dev/null
+. "$checkout/scripts/e2e-root.sh"
+make_e2e_root "安装 cycles"
 
 port_open() { (exec 3<>/dev/tcp/127.0.0.1/18789) 2>/dev/null; }
 # This installation's processes: OPENCLAW_HOME names the root.

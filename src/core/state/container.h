@@ -97,6 +97,14 @@ public:
         connect(&dependency, &Cell::changed, this, [this, &dependent] { invalidate(dependent); });
     }
 
+    // Marks `dependent` as built on the plain provider `dependency`: when the
+    // dependency's instance is replaced (invalidated or overridden), the dependent is
+    // invalidated too, so its next read builds it on the new instance. Call it from
+    // the dependent's create or compute function.
+    void dependOn(const ProviderBase& dependent, const ProviderBase& dependency) {
+        plainDependents_[&dependency].insert(&dependent);
+    }
+
     // Recomputes an asynchronous provider (keeping its previous data meanwhile), or
     // drops a plain provider's instance so that it is created afresh on next read.
     void invalidate(const ProviderBase& provider) {
@@ -105,7 +113,7 @@ public:
             return;
         }
         if (overrides_.find(&provider) == overrides_.end()) {
-            instances_.erase(&provider);
+            dropInstance(provider);
         }
     }
 
@@ -113,7 +121,7 @@ public:
     template <typename T>
     void overrideProvider(const Provider<T>& provider, std::shared_ptr<T> instance) {
         overrides_[&provider] = instance;
-        instances_.erase(&provider);
+        dropInstance(provider);
     }
 
     template <typename T>
@@ -123,6 +131,19 @@ public:
     }
 
 private:
+    void dropInstance(const ProviderBase& provider) {
+        if (instances_.erase(&provider) == 0) {
+            return;
+        }
+        if (auto found = plainDependents_.find(&provider); found != plainDependents_.end()) {
+            const std::unordered_set<const ProviderBase*> dependents = std::move(found->second);
+            plainDependents_.erase(found);
+            for (const ProviderBase* dependent : dependents) {
+                invalidate(*dependent);
+            }
+        }
+    }
+
     template <typename T>
     void startCompute(const AsyncProvider<T>& provider) {
         auto cell = std::static_pointer_cast<AsyncCell<T>>(instances_.at(&provider));
@@ -157,6 +178,7 @@ private:
     std::unordered_map<const void*, std::shared_ptr<void>> overrides_;
     std::unordered_map<const void*, std::function<void()>> recomputers_;
     std::unordered_map<const void*, int> generations_;
+    std::unordered_map<const void*, std::unordered_set<const ProviderBase*>> plainDependents_;
     struct PairHash {
         size_t operator()(const std::pair<const void*, const void*>& p) const {
             return std::hash<const void*>()(p.first) ^ (std::hash<const void*>()(p.second) << 1);

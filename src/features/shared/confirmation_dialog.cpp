@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -58,19 +57,17 @@ protected:
 } // namespace
 
 ConfirmationDialog::ConfirmationDialog(const QString& message, ConfirmAction confirmAction, QWidget* parent)
-    : QDialog(parent ? parent->window() : nullptr), confirmAction_(std::move(confirmAction)) {
+    : OverlayDialog(parent), confirmAction_(std::move(confirmAction)) {
     setObjectName(QStringLiteral("confirmationDialog"));
-    // A layer inside the window rather than a window of its own: the barrier dims
-    // the window itself and a click on it is seen here.
-    setWindowFlags(Qt::Widget);
     if (!confirmAction_) {
         confirmAction_ = [](ConfirmationDialog& dialog) { dialog.finishWith(true); };
     }
 
-    panel_ = new DialogPanel(this);
-    panel_->setObjectName(QStringLiteral("confirmationPanel"));
-    panel_->setFixedWidth(kPanelWidth);
-    auto* column = new QVBoxLayout(panel_);
+    auto* panel = new DialogPanel(this);
+    panel->setObjectName(QStringLiteral("confirmationPanel"));
+    panel->setFixedWidth(kPanelWidth);
+    setPanel(panel);
+    auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 20, 20, 22);
     column->setSpacing(18);
 
@@ -114,11 +111,6 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, ConfirmAction con
     connect(close, &QPushButton::clicked, this, [this] { finishWith(false); });
     connect(cancel, &QPushButton::clicked, this, [this] { finishWith(false); });
     connect(confirm, &QPushButton::clicked, this, [this] { confirmAction_(*this); });
-
-    if (QWidget* window = parentWidget()) {
-        window->installEventFilter(this);
-        setGeometry(window->rect());
-    }
 }
 
 QCoro::Task<std::optional<bool>> ConfirmationDialog::ask(QWidget* parent, QString message, ConfirmAction confirmAction) {
@@ -146,33 +138,8 @@ void ConfirmationDialog::reject() {
     finishWith(false);
 }
 
-bool ConfirmationDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void ConfirmationDialog::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint())) {
-        finishWith(std::nullopt);
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void ConfirmationDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    _placePanel();
-}
-
 void ConfirmationDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // QDialog places itself on show; the barrier always covers the whole window.
-    if (parentWidget()) {
-        setGeometry(parentWidget()->rect());
-    }
-    _placePanel();
+    OverlayDialog::showEvent(event);
     if (!trap_) {
         trap_ = new FocusTrap(this, [this] { finishWith(false); });
     }
@@ -180,19 +147,9 @@ void ConfirmationDialog::showEvent(QShowEvent* event) {
 }
 
 void ConfirmationDialog::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
+    OverlayDialog::hideEvent(event);
     delete trap_;
     trap_ = nullptr;
-}
-
-void ConfirmationDialog::_placePanel() {
-    panel_->adjustSize();
-    panel_->move((width() - panel_->width()) / 2, (height() - panel_->height()) / 2);
-}
-
-void ConfirmationDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
 } // namespace zanthe::shared

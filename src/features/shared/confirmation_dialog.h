@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "features/shared/overlay_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -31,7 +31,7 @@ class FocusTrap;
 //
 // Object names: "confirmationDialog", "confirmationPanel", "confirmationMessage",
 // "confirmationCancel", "confirmationConfirm", "confirmationClose".
-class ConfirmationDialog : public QDialog {
+class ConfirmationDialog : public OverlayDialog {
     Q_OBJECT
 public:
     using ConfirmAction = std::function<void(ConfirmationDialog&)>;
@@ -48,18 +48,12 @@ public:
     std::optional<bool> answer() const { return answer_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void barrierClicked() override { finishWith(std::nullopt); }
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void reject() override;
 
 private:
-    void _placePanel();
-
-    QWidget* panel_;
     QPushButton* cancel_;
     FocusTrap* trap_ = nullptr;
     ConfirmAction confirmAction_;

@@ -23,6 +23,12 @@ constexpr int kEdgeGap = 24;
 constexpr int kTopGap = 64;
 constexpr int kMaxWidth = 560;
 constexpr int kShadow = 6;
+// Notices carry text from outside (error bodies, user names): long ones are cut.
+constexpr int kMaxTextLength = 300;
+
+QString shortened(const QString& text) {
+    return text.size() > kMaxTextLength ? text.left(kMaxTextLength - 1) + QChar(0x2026) : text;
+}
 
 // How many visible buttons of the window (outside the notice) a notice at `area`
 // would cover.
@@ -61,8 +67,9 @@ void showTransientNotice(QWidget* page, const QString& text, NoticeAction action
 
 TransientNotice::TransientNotice(QWidget* window, const QString& text, NoticeAction action) : QWidget(window) {
     setObjectName(QStringLiteral("transientNotice"));
-    label_ = theme::makeLabel(text, theme::TextStyle::bodyMedium, theme::TextTone::onAction, this);
+    label_ = theme::makeLabel(shortened(text), theme::TextStyle::bodyMedium, theme::TextTone::onAction, this);
     label_->setObjectName(QStringLiteral("transientNoticeText"));
+    label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18 + kShadow, 12 + kShadow, 18 + kShadow, 12 + kShadow);

@@ -24,7 +24,8 @@ struct NoticeAction {
 //   try { co_await service.start(); }
 //   catch (const std::exception& e) { shared::showTransientNotice(self, "启动失败：" + describeError(e)); }
 //
-// A null or hidden page shows nothing. A newer notice replaces the one shown. It
+// The text is shown as plain text, never as markup, and cut after about 300
+// characters. A null or hidden page shows nothing. A newer notice replaces the one shown. It
 // stands at the bottom of the window unless it would cover a button there (the one
 // just pressed, or a page's main buttons); then it goes to the top.
 void showTransientNotice(QWidget* page, const QString& text);

@@ -5,6 +5,7 @@
 #include "fixtures/substitute_runtime.h"
 #include "support/await.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,25 +105,66 @@ TEST_F(WechatPlugin, FallsBackToUpdateAndReportsAllOutputsWhenBothFail) {
     EXPECT_EQ(installFailure(), "刷新状态");
 }
 
-TEST_F(WechatPlugin, AnUpdateWithNothingToUpdateIsNoSuccess) {
-    // The real runtime's update exits 0 with this text when the plug-in was never installed.
-    installation_.setSwitches({{"plugins",
-                                {{"install", {{"exitCode", 1}, {"stdout", ""}, {"stderr", "fetch failed"}, {"createMarker", false}}},
-                                 {"update", {{"exitCode", 0}, {"stdout", "No install record for \"openclaw-weixin\"."}, {"createMarker", false}}}}}});
+// The substitute answers as the real runtime does: update exits 0 with "No install
+// record" when the plug-in was never installed, enable exits 0 whatever happened. Only
+// the plug-in's marker file tells success.
+TEST_F(WechatPlugin, ExitCodesOfUpdateAndEnableDecideNothing) {
+    installation_.setSwitches({{"plugins", {{"install", {{"exitCode", 1}, {"stdout", ""}, {"stderr", "fetch failed"}, {"createMarker", false}}}}}});
     EXPECT_EQ(installFailure(), "No install record for \"openclaw-weixin\".\nfetch failed");
     EXPECT_EQ(commands(), (std::vector<std::string>{"install", "update"}));
+    EXPECT_FALSE(installation_.exists("config/weixin.json"));
+
+    // An install that says it succeeded but left no plug-in: enable still exits 0.
+    installation_.setSwitches({{"plugins", {{"install", {{"createMarker", false}}}}}});
+    EXPECT_EQ(installFailure(), "微信插件安装后未找到插件文件，请重试。");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "update", "install", "enable"}));
+    EXPECT_FALSE(status().installed);
 }
 
-TEST_F(WechatPlugin, UpdateThatSucceedsIsFollowedByEnable) {
+TEST_F(WechatPlugin, AnUpdateFromAnEarlierInstallRecordIsFollowedByEnable) {
+    testing::await(service_->installPlugin());
+    QDir(installation_.path("config/state/extensions")).removeRecursively();
     installation_.setSwitches({{"plugins", {{"install", {{"exitCode", 1}, {"createMarker", false}}}}}});
     testing::await(service_->installPlugin());
-    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "update", "enable"}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{"install", "enable", "install", "update", "enable"}));
+    EXPECT_TRUE(status().installed);
 }
 
 TEST_F(WechatPlugin, AFailingEnableFailsTheInstallWithItsOutput) {
     installation_.setSwitches({{"plugins", {{"enable", {{"exitCode", 1}, {"stdout", ""}, {"stderr", "plugin not found"}}}}}});
     EXPECT_EQ(installFailure(), "plugin not found");
     EXPECT_TRUE(status().installed);  // nothing is rolled back
+}
+
+TEST(WechatPluginVersion, TheNewestReleaseTheRuntimeAccepts) {
+    // As the registry lists the plug-in: 2.4.x needs a newer runtime than 2026.4.20.
+    const auto published = nlohmann::ordered_json::parse(R"([
+        {"version": "2.1.1", "openclaw.install.minHostVersion": ">=2026.3.22"},
+        {"version": "2.1.6", "openclaw.install.minHostVersion": ">=2026.3.22"},
+        {"version": "2.1.3", "openclaw.install.minHostVersion": ">=2026.3.22"},
+        {"version": "2.4.6", "openclaw.install.minHostVersion": ">=2026.5.12"},
+        {"version": "2.4.9", "openclaw.install.minHostVersion": ">=2026.5.12"},
+        {"version": "3.0.0-beta.1"},
+        {"version": "9.9.9", "openclaw.install.minHostVersion": "^2026.1.1"},
+        {"version": 7}, "2.9.9"])");
+    const struct {
+        const char* host;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"2026.4.20", QStringLiteral("2.1.6")},
+        {"2026.5.12", QStringLiteral("2.4.9")},
+        {"2026.5.12-beta.2", QStringLiteral("2.4.9")},
+        {"2026.3.1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(LocalWechatPluginService::pickCompatiblePluginVersion(published, row.host), row.expected) << row.host;
+    }
+    // One match comes as an object; no floor means any runtime.
+    EXPECT_EQ(LocalWechatPluginService::pickCompatiblePluginVersion(nlohmann::ordered_json::parse(R"({"version": "1.0.0"})"),
+                                                                    "2026.4.20"),
+              QStringLiteral("1.0.0"));
+    EXPECT_EQ(LocalWechatPluginService::pickCompatiblePluginVersion("oops", "2026.4.20"), std::nullopt);
 }
 
 TEST_F(WechatPlugin, WithoutNodeOrEntryScriptNothingIsRun) {

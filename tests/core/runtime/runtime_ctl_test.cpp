@@ -71,7 +71,10 @@ TEST(RuntimeCtl, WechatSwitchAndStatus) {
     EXPECT_EQ(zanthectl(installation, {"wechat", "enable"}).exitCode, 0);
     EXPECT_EQ(zanthectl(installation, {"wechat", "status"}).stdoutText(),
               "installed: false\nenabled: true\nconnected: false\n");
-    EXPECT_EQ(zanthectl(installation, {"wechat", "install"}).exitCode, 0);
+    // The way the package is fetched is told as it goes.
+    const platform::ProcessResult install = zanthectl(installation, {"wechat", "install"});
+    EXPECT_EQ(install.exitCode, 0);
+    EXPECT_EQ(install.stdoutText(), "正在通过 OpenClaw 安装微信插件...\n微信插件已安装并启用\n");
     EXPECT_EQ(zanthectl(installation, {"wechat", "disable"}).exitCode, 0);
     EXPECT_EQ(zanthectl(installation, {"wechat", "status"}).stdoutText(),
               "installed: true\nenabled: false\nconnected: false\n");

@@ -40,6 +40,14 @@ const AsyncProvider<int> doubledProvider{{"doubledProvider"}, [](Container& c) -
                                              co_return 2 * co_await c.future(answerProvider);
                                          }};
 
+struct Holder {
+    std::shared_ptr<Counter> counter;
+};
+const Provider<Holder> holderProvider{{"holderProvider"}, [](Container& c) {
+                                          c.dependOn(holderProvider, counterProvider);
+                                          return std::make_shared<Holder>(Holder{c.instance(counterProvider)});
+                                      }};
+
 const StateProvider<bool> flagProvider{{"flagProvider"}, [](Container&) { return true; }};
 
 } // namespace
@@ -106,4 +114,22 @@ TEST(Container, OverridesReplaceInstancesAndState) {
     EXPECT_FALSE(container.state(flagProvider).value());
     container.state(flagProvider).set(true);
     EXPECT_TRUE(container.state(flagProvider).value());
+}
+
+TEST(Container, PlainProvidersAreRebuiltOnAReplacedDependency) {
+    Container container;
+    Holder* first = &container.read(holderProvider);
+    EXPECT_EQ(&container.read(holderProvider), first);
+
+    auto fake = std::make_shared<Counter>();
+    container.overrideProvider(counterProvider, fake);
+    EXPECT_EQ(container.read(holderProvider).counter, fake);
+
+    // Invalidating an overridden dependency changes nothing; the dependent's own
+    // invalidation rebuilds it on the same dependency.
+    Holder* second = &container.read(holderProvider);
+    container.invalidate(counterProvider);
+    EXPECT_EQ(&container.read(holderProvider), second);
+    container.invalidate(holderProvider);
+    EXPECT_EQ(container.read(holderProvider).counter, fake);
 }

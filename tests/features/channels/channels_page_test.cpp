@@ -4,6 +4,9 @@
 #include "features/pairing/presentation/pairing_drawer.h"
 #include "features/workspace/presentation/platform_pills.h"
 
+#include "app/theme/app_theme.h"
+#include "app/theme/shell_palette.h"
+
 #include "core/channels/providers/wechat_login_controller.h"
 #include "core/channels/services/wechat_login_events.h"
 #include "support/ui/page_harness.h"
@@ -190,6 +193,19 @@ TEST_F(ChannelsPageTest, LoginFailuresAndUntrustedTextArePlainNotices) {
     EXPECT_LE(notice->text().size(), 300);
     EXPECT_EQ(harness.container.instance(channels::wechatLoginControllerProvider)->current().phase,
               channels::WechatLoginPhase::failed);
+}
+
+TEST_F(ChannelsPageTest, CardSeparatorsFollowAThemeSwitch) {
+    theme::AppTheme::install(theme::AppTheme::darkTheme());
+    show();
+    page->telegramCard()->setExpanded(true);
+    auto* line = page->telegramCard()->findChild<QWidget*>("channelCardSeparator");
+    ASSERT_TRUE(waitFor([&] { return line->isVisible() && line->width() > 10; }));
+    // The light look's line colour is opaque, so the painted pixel is exactly it.
+    theme::AppTheme::install(theme::AppTheme::lightTheme());
+    const QColor painted = line->grab().toImage().pixelColor(line->width() / 2, 0);
+    theme::AppTheme::install(theme::AppTheme::darkTheme());
+    EXPECT_EQ(painted, theme::ShellPalette::light().cardBorder);
 }
 
 TEST_F(ChannelsPageTest, PairingDrawerHasNoWayBack) {

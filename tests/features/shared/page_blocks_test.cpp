@@ -173,6 +173,25 @@ TEST(TransientNotice, ShownOnlyWhilePageIsAliveAndGoesWithIt) {
     EXPECT_EQ(window.findChild<TransientNotice*>(), nullptr);
 }
 
+TEST(TransientNotice, ShowsTextFromOutsideAsPlainTextAndCutsItShort) {
+    QWidget window;
+    window.resize(1080, 700);
+    auto* page = new QWidget(&window);
+    window.show();
+    const QString markup = QStringLiteral("<b>HTTP 500</b>\n<a href=\"x\">");
+    showTransientNotice(page, markup);
+    auto* label = window.findChild<QLabel*>(QStringLiteral("transientNoticeText"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), markup);
+
+    showTransientNotice(page, QString(1000, QLatin1Char('x')));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString shown = window.findChild<TransientNotice*>()->text();
+    EXPECT_EQ(shown.size(), 300);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+}
+
 TEST(PageContentLayout, ContentBuiltInPlaceIsLaidOutLikeHandedContent) {
     QWidget host;
     auto* frame = new PageContentLayout(PageContentWidth::compact, PageContentLayout::Scrolling::vertical, &host);

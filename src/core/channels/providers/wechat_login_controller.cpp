@@ -9,9 +9,9 @@
 
 namespace zanthe::channels {
 
-WechatLoginController::WechatLoginController(state::Container& container) : container_(&container) {
-    WechatPluginService& service = container.read(wechatPluginServiceProvider);
-    connect(service.watchLoginEvents(), &WechatLoginEvents::loginEvent, this, &WechatLoginController::_handleLoginEvent,
+WechatLoginController::WechatLoginController(state::Container& container)
+    : container_(&container), service_(container.instance(wechatPluginServiceProvider)) {
+    connect(service_->watchLoginEvents(), &WechatLoginEvents::loginEvent, this, &WechatLoginController::_handleLoginEvent,
             Qt::QueuedConnection);
     QTimer::singleShot(0, this, [this] { syncCurrentQr(); });
 }
@@ -27,7 +27,9 @@ QCoro::Task<> WechatLoginController::startLogin() {
     state_.set(next);
     std::optional<QString> failure;
     try {
-        co_await container_->read(wechatPluginServiceProvider).launchLogin();
+        // The service is held for the whole attempt, even if this controller ends.
+        const std::shared_ptr<WechatPluginService> service = service_;
+        co_await service->launchLogin();
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
@@ -44,10 +46,7 @@ QCoro::Task<> WechatLoginController::startLogin() {
 }
 
 QCoro::Task<> WechatLoginController::syncCurrentQr(bool clearIfConnected) {
-    if (!container_) {
-        co_return;
-    }
-    const std::optional<QString> qrUrl = container_->read(wechatPluginServiceProvider).readLatestLoginQrUrl();
+    const std::optional<QString> qrUrl = service_->readLatestLoginQrUrl();
     WechatLoginState next = current();
     if (!clearIfConnected && qrUrl && !qrUrl->isEmpty()) {
         next.phase = WechatLoginPhase::qrReady;
@@ -100,7 +99,11 @@ void WechatLoginController::_handleLoginEvent(const WechatLoginEvent& event) {
 
 const state::Provider<WechatLoginController> wechatLoginControllerProvider{
     {"wechatLoginControllerProvider"},
-    [](state::Container& container) { return std::make_shared<WechatLoginController>(container); },
+    [](state::Container& container) {
+        // Built on the service: a new service (an override) means a new controller.
+        container.dependOn(wechatLoginControllerProvider, wechatPluginServiceProvider);
+        return std::make_shared<WechatLoginController>(container);
+    },
 };
 
 } // namespace zanthe::channels

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace zanthe::state {
@@ -16,6 +17,8 @@ class Container;
 }
 
 namespace zanthe::channels {
+
+class WechatPluginService;
 
 // The phase of the WeChat login as the channels page sees it.
 enum class WechatLoginPhase { idle, loadingQr, qrReady, scanned, connected, failed };
@@ -56,6 +59,8 @@ private:
     int _nextEventToken() { return ++eventCounter_; }
 
     QPointer<state::Container> container_;
+    // The service whose login events this controller follows.
+    std::shared_ptr<WechatPluginService> service_;
     state::StateCell<WechatLoginState> state_{WechatLoginState{}};
     int eventCounter_ = 0;
 };

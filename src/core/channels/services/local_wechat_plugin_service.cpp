@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QVersionNumber>
 
 namespace zanthe::channels {
 
@@ -25,7 +27,56 @@ QString accountIndex(const project::ProjectPaths& paths) {
     return paths.join({"config", "state", kPluginId, "accounts.json"});
 }
 
+// "x.y.z" of a release; none for a pre-release or anything else.
+std::optional<QVersionNumber> releaseVersion(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*v?(\\d+)\\.(\\d+)\\.(\\d+)\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return QVersionNumber(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+}
+
 } // namespace
+
+std::optional<QString> LocalWechatPluginService::pickCompatiblePluginVersion(const json::Json& published,
+                                                                             const QString& hostVersion) {
+    // The runtime compares its own version without a pre-release suffix.
+    const std::optional<QVersionNumber> host = releaseVersion(hostVersion.section(QLatin1Char('-'), 0, 0));
+    if (!host) {
+        return std::nullopt;
+    }
+    const json::Json entries = published.is_object() ? json::Json::array({published}) : published;
+    if (!entries.is_array()) {
+        return std::nullopt;
+    }
+    std::optional<QVersionNumber> best;
+    for (const json::Json& entry : entries) {
+        if (!entry.is_object() || !entry.contains("version") || !entry["version"].is_string()) {
+            continue;
+        }
+        const std::optional<QVersionNumber> version = releaseVersion(QString::fromStdString(entry["version"].get<std::string>()));
+        if (!version) {
+            continue;
+        }
+        const char* floorKey = "openclaw.install.minHostVersion";
+        if (entry.contains(floorKey)) {
+            if (!entry[floorKey].is_string()) {
+                continue;
+            }
+            const QString floor = QString::fromStdString(entry[floorKey].get<std::string>()).trimmed();
+            const std::optional<QVersionNumber> minimum =
+                floor.startsWith(QStringLiteral(">=")) ? releaseVersion(floor.mid(2)) : std::nullopt;
+            if (!minimum || *host < *minimum) {
+                continue;
+            }
+        }
+        if (!best || *best < *version) {
+            best = version;
+        }
+    }
+    return best ? std::optional<QString>(best->toString()) : std::nullopt;
+}
 
 LocalWechatPluginService::LocalWechatPluginService(std::shared_ptr<project::ProjectContextService> projectContext,
                                                    std::shared_ptr<config::ConfigRepository> configRepository,
@@ -125,8 +176,26 @@ QCoro::Task<std::optional<QString>> LocalWechatPluginService::_packWithNpm(proje
     platform::ProcessOptions options;
     options.workingDirectory = folder;
     options.environment = co_await runtime::buildRuntimeProcessEnvironment(paths);
+    // The newest version this runtime accepts; the latest when the registry's list
+    // cannot be read (the runtime's install then says what is wrong with it).
+    QString spec = kPluginPackage;
+    QStringList viewArguments;
+    viewArguments << npmCli << QStringLiteral("view") << kPluginPackage + QStringLiteral("@>=0.0.0")
+                  << QStringLiteral("version") << QStringLiteral("openclaw.install.minHostVersion")
+                  << QStringLiteral("--json");
+    const platform::ProcessResult view = co_await platform::runProcess(node, viewArguments, options);
+    if (view.started && view.exitCode == 0) {
+        try {
+            const QString hostVersion = co_await runtime::readOpenClawVersion(paths.openClawPackageJson());
+            if (const auto version = pickCompatiblePluginVersion(json::parseJson(view.stdoutText().toUtf8()), hostVersion)) {
+                spec += QLatin1Char('@') + *version;
+            }
+        } catch (const std::exception&) {
+            // Unreadable: the latest.
+        }
+    }
     QStringList arguments;
-    arguments << npmCli << QStringLiteral("pack") << kPluginPackage << QStringLiteral("--pack-destination") << folder;
+    arguments << npmCli << QStringLiteral("pack") << spec << QStringLiteral("--pack-destination") << folder;
     const platform::ProcessResult result = co_await platform::runProcess(node, arguments, options);
     if (!result.started || result.exitCode != 0) {
         co_return std::nullopt;

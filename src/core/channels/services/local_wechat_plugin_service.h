@@ -40,6 +40,14 @@ public:
     // The account id the plug-in files an iLink bot id under.
     static QString normalizeAccountId(const QString& raw);
 
+    // Of the plug-in's published versions (the JSON of `npm view PACKAGE@>=0.0.0
+    // version openclaw.install.minHostVersion`: an array of objects, or one object),
+    // the newest release whose lowest runtime version ("openclaw.install.minHostVersion",
+    // ">=x.y.z") `hostVersion` reaches; none when no version fits or the input is
+    // unreadable. The runtime refuses to install a plug-in that needs a newer runtime,
+    // and the newest package often does.
+    static std::optional<QString> pickCompatiblePluginVersion(const json::Json& published, const QString& hostVersion);
+
 protected:
     std::shared_ptr<project::ProjectContextService> projectContext_;
     std::shared_ptr<config::ConfigRepository> configRepository_;
@@ -62,8 +70,9 @@ private:
     static QString _formatProcessError(const platform::ProcessResult& result,
                                        const std::optional<platform::ProcessResult>& fallback = std::nullopt);
     static QCoro::Task<> _enablePlugin(project::ProjectPaths paths);
-    // Fetches the plug-in package with the portable npm into `folder`; the packed
-    // file, or none when npm is missing or fails.
+    // Fetches the plug-in package with the portable npm into `folder` (the newest
+    // version the runtime accepts, else the latest); the packed file, or none when npm
+    // is missing or fails.
     static QCoro::Task<std::optional<QString>> _packWithNpm(project::ProjectPaths paths, QString folder);
 
     // The login attempt that is current (at most one).

@@ -15,6 +15,25 @@
 
 namespace zanthe::channels {
 
+namespace {
+
+// The thin line between a card's header and its body, painted with the look in use
+// at paint time, so it follows a theme switch.
+class CardSeparator : public QWidget {
+public:
+    explicit CardSeparator(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("channelCardSeparator"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), theme::ShellPalette::of(this).cardBorder);
+    }
+};
+
+} // namespace
+
 ConfigField::ConfigField(const QString& label, const QString& help, bool secret, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -116,13 +135,7 @@ ExpandableChannelCard::ExpandableChannelCard(const QString& icon, const QString&
     auto* bodyColumn = new QVBoxLayout(bodyFrame_);
     bodyColumn->setContentsMargins(0, 16, 0, 0);
     bodyColumn->setSpacing(16);
-    auto* line = new QFrame(bodyFrame_);
-    line->setFrameShape(QFrame::HLine);
-    line->setObjectName(QStringLiteral("channelCardSeparator"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background-color: %1; border: none;")
-                            .arg(theme::ShellPalette::of(this).cardBorder.name(QColor::HexArgb)));
-    bodyColumn->addWidget(line);
+    bodyColumn->addWidget(new CardSeparator(bodyFrame_));
     body->setParent(bodyFrame_);
     bodyColumn->addWidget(body);
     bodyFrame_->setVisible(false);

@@ -10,12 +10,12 @@
 #include "core/async/signal_wait.h"
 #include "core/errors/user_error.h"
 #include "features/channels/presentation/channel_card_parts.h"
-#include "features/channels/presentation/plain_notice.h"
 #include "features/channels/presentation/wechat_qr_dialog.h"
 #include "features/pairing/presentation/pairing_drawer.h"
 #include "features/pairing/presentation/pairing_management_panel.h"
 #include "features/shared/confirmation_dialog.h"
 #include "features/shared/page_content_layout.h"
+#include "features/shared/transient_notice.h"
 #include "features/workspace/presentation/platform_pills.h"
 
 #include <QClipboard>
@@ -196,7 +196,7 @@ ChannelsPage::ChannelsPage(state::Container& container, QWidget* parent) : QWidg
     connect(wechatPrimary_, &QPushButton::clicked, this, [this] {
         const auto& status = container_.watch(wechatPluginStatusProvider);
         if (status.hasError() && !status.isLoading()) {
-            showPlainNotice(this, status.error().value_or(QString()));
+            shared::showTransientNotice(this, status.error().value_or(QString()));
         } else if (status.value() && status.value()->installed) {
             _startLogin();
         } else {
@@ -235,7 +235,7 @@ pairing::PairingDrawerLayer* ChannelsPage::pairingDrawer() const {
 }
 
 void ChannelsPage::_showSnack(const QString& text) {
-    showPlainNotice(this, text);
+    shared::showTransientNotice(this, text);
 }
 
 void ChannelsPage::_render() {

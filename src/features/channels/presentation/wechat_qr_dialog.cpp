@@ -3,10 +3,8 @@
 #include "app/theme/shell_palette.h"
 #include "app/theme/theme_roles.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -80,20 +78,20 @@ void QrCodeView::paintEvent(QPaintEvent*) {
 }
 
 WechatQrDialog::WechatQrDialog(const QString& qrUrl, QWidget* parent)
-    : QDialog(parent ? parent->window() : nullptr), qrUrl_(qrUrl) {
+    : shared::OverlayDialog(parent), qrUrl_(qrUrl) {
     setObjectName(QStringLiteral("wechatQrDialog"));
-    setWindowFlags(Qt::Widget);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    panel_ = new QrDialogPanel(this);
-    panel_->setFixedWidth(kPanelWidth);
-    auto* column = new QVBoxLayout(panel_);
+    auto* panel = new QrDialogPanel(this);
+    panel->setFixedWidth(kPanelWidth);
+    setPanel(panel);
+    auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 20, 20, 22);
     column->setSpacing(16);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(theme::makeLabel(QStringLiteral("扫码接入微信"), theme::TextStyle::headlineSmall, panel_), 1);
-    auto* cross = theme::makeButton(QStringLiteral("close"), theme::ButtonVariant::text, panel_);
+    header->addWidget(theme::makeLabel(QStringLiteral("扫码接入微信"), theme::TextStyle::headlineSmall, panel), 1);
+    auto* cross = theme::makeButton(QStringLiteral("close"), theme::ButtonVariant::text, panel);
     cross->setObjectName(QStringLiteral("wechatQrCross"));
     cross->setFixedSize(36, 36);
     cross->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: 20px; padding: 0px; min-width: 36px;")
@@ -102,14 +100,14 @@ WechatQrDialog::WechatQrDialog(const QString& qrUrl, QWidget* parent)
     column->addLayout(header);
 
     auto* intro = theme::makeLabel(QStringLiteral("用微信直接扫这个二维码，扫完后页面会自动更新连接状态。"),
-                                   theme::TextStyle::bodyMedium, theme::TextTone::secondary, panel_);
+                                   theme::TextStyle::bodyMedium, theme::TextTone::secondary, panel);
     intro->setWordWrap(true);
     column->addWidget(intro);
 
-    code_ = new QrCodeView(qrUrl, 280, panel_);
+    code_ = new QrCodeView(qrUrl, 280, panel);
     column->addWidget(code_, 0, Qt::AlignHCenter);
 
-    auto* notice = new QFrame(panel_);
+    auto* notice = new QFrame(panel);
     theme::setSurfaceRole(notice, theme::SurfaceRole::hint);
     auto* noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(14, 10, 14, 10);
@@ -119,9 +117,9 @@ WechatQrDialog::WechatQrDialog(const QString& qrUrl, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* copy = theme::makeButton(QStringLiteral("复制扫码链接"), theme::ButtonVariant::outlined, panel_);
+    auto* copy = theme::makeButton(QStringLiteral("复制扫码链接"), theme::ButtonVariant::outlined, panel);
     copy->setObjectName(QStringLiteral("wechatQrCopy"));
-    auto* close = theme::makeButton(QStringLiteral("关闭"), theme::ButtonVariant::filled, panel_);
+    auto* close = theme::makeButton(QStringLiteral("关闭"), theme::ButtonVariant::filled, panel);
     close->setObjectName(QStringLiteral("wechatQrClose"));
     buttons->addWidget(copy);
     buttons->addWidget(close);
@@ -130,49 +128,6 @@ WechatQrDialog::WechatQrDialog(const QString& qrUrl, QWidget* parent)
     connect(copy, &QPushButton::clicked, this, [this] { emit copyRequested(qrUrl_); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(cross, &QPushButton::clicked, this, &QDialog::reject);
-    if (parentWidget()) {
-        parentWidget()->installEventFilter(this);
-    }
-}
-
-bool WechatQrDialog::eventFilter(QObject* watched, QEvent* event) {
-    // The layer follows the window it covers.
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        _placePanel();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void WechatQrDialog::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint())) {
-        reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void WechatQrDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
-}
-
-void WechatQrDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (parentWidget()) {
-        setGeometry(parentWidget()->rect());
-    }
-    _placePanel();
-}
-
-void WechatQrDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    _placePanel();
-}
-
-void WechatQrDialog::_placePanel() {
-    panel_->adjustSize();
-    panel_->move((width() - panel_->width()) / 2, std::max(0, (height() - panel_->height()) / 2));
 }
 
 } // namespace zanthe::channels

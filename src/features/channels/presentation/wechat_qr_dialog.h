@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "features/shared/overlay_dialog.h"
+
 #include <QString>
 
 class QPushButton;
@@ -28,7 +29,7 @@ private:
 // restart OpenClaw, and the buttons "复制扫码链接" and "关闭". Laid over the whole
 // window; the close cross, "关闭", Esc and a click outside the panel close it.
 // Object names: "wechatQrDialog", "wechatQrCopy", "wechatQrClose", "wechatQrCross".
-class WechatQrDialog : public QDialog {
+class WechatQrDialog : public shared::OverlayDialog {
     Q_OBJECT
 public:
     WechatQrDialog(const QString& qrUrl, QWidget* parent);
@@ -39,18 +40,8 @@ public:
 signals:
     void copyRequested(const QString& qrUrl);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void _placePanel();
-
     QString qrUrl_;
-    QWidget* panel_;
     QrCodeView* code_;
 };
 

@@ -3,8 +3,8 @@
 #include "app/theme/theme_roles.h"
 #include "core/channels/providers/telegram_pairing_providers.h"
 #include "core/errors/user_error.h"
-#include "features/channels/presentation/plain_notice.h"
 #include "features/shared/workspace_shell_card.h"
+#include "features/shared/transient_notice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -285,7 +285,7 @@ QCoro::Task<> PairingManagementPanel::_decide(bool approve) {
     QPointer<PairingManagementPanel> self(this);
     const std::optional<PairingRequest> request = selected();
     if (!request) {
-        channels::showPlainNotice(this, QStringLiteral("先从待审列表里选中一个请求。"));
+        shared::showTransientNotice(this, QStringLiteral("先从待审列表里选中一个请求。"));
         co_return;
     }
     (approve ? approving_ : rejecting_) = true;
@@ -306,10 +306,10 @@ QCoro::Task<> PairingManagementPanel::_decide(bool approve) {
     }
     if (failure) {
         const QString prefix = approve ? QStringLiteral("批准配对失败：") : QStringLiteral("拒绝配对失败：");
-        channels::showPlainNotice(this, prefix + *failure);
+        shared::showTransientNotice(this, prefix + *failure);
     } else {
         selectedCode_.reset();
-        channels::showPlainNotice(this, approve ? QStringLiteral("已批准当前配对。") : QStringLiteral("已拒绝当前配对。"));
+        shared::showTransientNotice(this, approve ? QStringLiteral("已批准当前配对。") : QStringLiteral("已拒绝当前配对。"));
     }
     (approve ? approving_ : rejecting_) = false;
     _render();
