@@ -3,12 +3,18 @@
 #include "app/router/app_router.h"
 #include "app/theme/app_theme.h"
 #include "features/shell/app_shell_page.h"
+#include "features/shell/content_surface.h"
 #include "features/shell/nav_tile.h"
 #include "features/shell/shell_sidebar.h"
 #include "ui/page_table.h"
 #include "support/ui/fake_window_manager.h"
 
 #include <QApplication>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QPointer>
 #include <QTest>
 
@@ -139,6 +145,28 @@ TEST(ZantheApp, ThemeModeSwitchesTheInstalledLook) {
     EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFFE7EEF9));
     app.container.state(app::themeModeProvider).set(app::ThemeMode::dark);
     EXPECT_EQ(qApp->styleSheet(), darkSheet);
+}
+
+TEST(ZantheApp, ThePageScrollBarStaysInsideTheRoundedContentPanel) {
+    Mounted app;
+    app.router().go(app::routes::logs);  // taller than the window: the page scrolls
+    auto* surface = app.root->findChild<QWidget*>(QStringLiteral("contentSurface"));
+    auto* scroll = app.root->shell()->page()->findChild<QScrollArea*>(QStringLiteral("pageContentScroll"));
+    ASSERT_TRUE(surface && scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }));
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QRectF onSurface(bar->mapTo(surface, groove.topLeft()), groove.size());
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(surface->rect()), shell::ContentSurface::kRadius, shell::ContentSurface::kRadius);
+    EXPECT_TRUE(panel.contains(onSurface)) << "groove right " << onSurface.right() << ", bottom " << onSurface.bottom();
+    EXPECT_LT(onSurface.right(), surface->width() - 2);
 }
 
 TEST(WindowOptions, CentresOnTheDisplayUnderTheCursor) {

@@ -158,7 +158,9 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
     std::printf("page-switch-wall-ms %s (n=%lld)\n", qPrintable(summary(wall)), static_cast<long long>(wall.size()));
     std::printf("page-switch-cpu-ms %s\n", qPrintable(summary(cpu)));
     for (auto [route, times] : cpuByRoute.asKeyValueRange()) {
-        std::printf("page-switch-cpu-ms %s %s\n", qPrintable(route), qPrintable(summary(times)));
+        // The first visit pays for what later visits find ready (styles, fonts, caches).
+        std::printf("page-switch-cpu-ms %s first %.2f then %s\n", qPrintable(route), times.front(),
+                    qPrintable(summary(times.mid(1).isEmpty() ? times : times.mid(1))));
     }
     std::printf("rss-after-all-pages-kb %ld\n", residentKilobytes());
     std::fflush(stdout);

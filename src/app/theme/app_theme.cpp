@@ -307,10 +307,15 @@ QString controlRules(const AppThemeData& theme) {
                "QScrollBar::handle:vertical { min-height: 32px; }\n"
                "QScrollBar::handle:horizontal { min-width: 32px; }\n"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n"
-               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n"
+               // The page's own bar keeps off the content panel's right edge and ends
+               // where its rounded bottom corner begins.
+               "QScrollBar#pageContentScrollBar:vertical { margin: 4px %4px %5px 0px; }\n")
                .arg(sb.thickness)
                .arg(cssColor(sb.thumb))
-               .arg(sb.thickness / 2);
+               .arg(sb.thickness / 2)
+               .arg(sb.pageInset)
+               .arg(sb.pageBottomInset);
     css += QStringLiteral(
                "QToolTip { background-color: %1; color: %2; border: none; border-radius: 6px; padding: 4px 8px; "
                "font-size: 12px; }\n")

@@ -41,6 +41,11 @@ struct SelectionLook {  // switches, checkboxes, radio buttons
 struct ScrollbarLook {
     int thickness = 8;
     QColor thumb;
+    // The page's scroll bar: its gap to the content panel's right edge, and its end
+    // above the panel's bottom edge (the panel's corner radius, so that the bar
+    // never runs into the rounded corner).
+    int pageInset = 4;
+    int pageBottomInset = 24;
 };
 struct DialogLook {
     int radius = 18;

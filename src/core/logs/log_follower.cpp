@@ -1,7 +1,5 @@
 #include "core/logs/log_follower.h"
 
-#include "core/logs/log_tail.h"
-
 #include <QFile>
 
 #include <sys/stat.h>
@@ -20,12 +18,22 @@ LogFollower::LogFollower(QString path, int keepLines, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, &LogFollower::poll);
 }
 
-void LogFollower::start(int intervalMs) {
-    const LogTail tail = readLogTail(path_, keepLines_);
-    offset_ = tail.endOffset;
+LogFollower::Beginning LogFollower::readBeginning(const QString& path, int keepLines) {
+    // Which file first: should it be replaced while its tail is read, the next look
+    // sees another file and starts over from the new one.
+    Beginning beginning;
+    beginning.identity = _identityOf(path);
+    beginning.tail = readLogTail(path, keepLines);
+    return beginning;
+}
+
+void LogFollower::start(int intervalMs) { start(readBeginning(path_, keepLines_), intervalMs); }
+
+void LogFollower::start(const Beginning& beginning, int intervalMs) {
+    offset_ = beginning.tail.endOffset;
     pending_.clear();
-    identity_ = _identityOf(path_);
-    emit restarted(tail.lines);
+    identity_ = beginning.identity;
+    emit restarted(beginning.tail.lines);
     timer_.start(intervalMs);
 }
 

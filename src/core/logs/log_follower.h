@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logs/log_tail.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -21,10 +23,27 @@ class LogFollower : public QObject {
 public:
     static constexpr int kDefaultIntervalMs = 200;
 
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    // The file as following begins: its tail and which file it was.
+    struct Beginning {
+        LogTail tail;
+        std::optional<FileIdentity> identity;
+    };
+
     explicit LogFollower(QString path, int keepLines, QObject* parent = nullptr);
+
+    // Reads where following begins. Touches no object, so it may run on a worker
+    // thread, which keeps a large log's first read off the event loop.
+    static Beginning readBeginning(const QString& path, int keepLines);
 
     // Reads the tail (reported through `restarted`) and starts watching.
     void start(int intervalMs = kDefaultIntervalMs);
+    // The same from a beginning read earlier with the same path and keepLines.
+    void start(const Beginning& beginning, int intervalMs = kDefaultIntervalMs);
     void stop();
     bool isFollowing() const { return timer_.isActive(); }
 
@@ -39,11 +58,6 @@ signals:
     void appended(const QStringList& rawLines);
 
 private:
-    struct FileIdentity {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool operator==(const FileIdentity&) const = default;
-    };
     static std::optional<FileIdentity> _identityOf(const QString& path);
     void _readFromStart();
     QStringList _readNewLines(qint64 size);

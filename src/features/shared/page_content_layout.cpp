@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zanthe::shared {
@@ -94,6 +95,10 @@ void PageContentLayout::_build(QWidget* content, Scrolling scrolling) {
         scroll->setObjectName(QStringLiteral("pageContentScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Named before the style first looks at it: the style keeps what matched.
+        auto* bar = new QScrollBar(Qt::Vertical);
+        bar->setObjectName(QStringLiteral("pageContentScrollBar"));
+        scroll->setVerticalScrollBar(bar);
         scroll->setWidgetResizable(true);
         column = new QWidget(scroll->viewport());
         outer->addWidget(scroll);

@@ -34,7 +34,8 @@ std::optional<int> maxContentWidth(PageContentWidth width);
 // and `wide` the padded content is limited to the maximum width and placed at the
 // top centre; for `fluid` it fills the width. With Scrolling::vertical the padded
 // content scrolls vertically when it is taller than the surface. Object names:
-// "pageContentLayout" (this), "pageContentFrame" (the padded content).
+// "pageContentLayout" (this), "pageContentFrame" (the padded content),
+// "pageContentScrollBar" (the vertical scroll bar, kept clear of the panel's corner).
 class PageContentLayout : public QWidget {
     Q_OBJECT
 public:

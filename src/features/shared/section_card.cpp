@@ -9,7 +9,9 @@ namespace zanthe::shared {
 
 SectionCard::SectionCard(const QString& title, QWidget* parent) : WorkspaceShellCard(20, 22, parent) {
     setObjectName(QStringLiteral("sectionCard"));
-    title_ = theme::makeLabel(title, theme::TextStyle::titleLarge);
+    // Made inside the card: shown while it had no parent, the label would become a
+    // window of its own for a moment, which costs a native window at every visit.
+    title_ = theme::makeLabel(title, theme::TextStyle::titleLarge, this);
     title_->setObjectName(QStringLiteral("sectionCardTitle"));
     title_->setWordWrap(true);
     const bool hasTitle = !title.trimmed().isEmpty();

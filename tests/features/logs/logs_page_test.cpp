@@ -78,6 +78,17 @@ TEST_F(LogsPageTest, KeepsTheThreeCardsAndTheirLabels) {
     EXPECT_FALSE(pills().join(QString()).contains(QStringLiteral("后续")));
 }
 
+TEST_F(LogsPageTest, ReadsTheLogOnlyOnceItsFrameIsPainted) {
+    appendLog(numbered(1, 3));
+    page = new logs::LogsPage(harness.container, &window);
+    page->resize(1080, 900);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(preview().isEmpty());
+    EXPECT_EQ(page->findChild<QPlainTextEdit*>()->placeholderText(), logs::LogPreviewBlock::kReadingText);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return preview() == QStringList({"line 1", "line 2", "line 3"}); }));
+}
+
 TEST_F(LogsPageTest, ShowsTheLastLinesAndFollowsTheLog) {
     appendLog(numbered(1, 500));
     show();

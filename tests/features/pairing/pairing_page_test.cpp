@@ -94,4 +94,26 @@ TEST_F(PairingPageTest, SelectApproveAndTheFirstRemainingIsSelected) {
     EXPECT_TRUE(loadedCount(2));
 }
 
+TEST_F(PairingPageTest, ALongUserNameWrapsInsideThePage) {
+    const std::string name(200, 'w');
+    json::Json longName = request("LONG", "7");
+    longName["meta"] = {{"username", name}, {"firstName", "Ann"}};
+    writeQueue(json::Json::array({longName}));
+    show();
+    ASSERT_TRUE(waitFor([&] { return loadedCount(1); }));
+    auto* meta = page->findChild<QLabel*>("pairingDetailMeta");
+    // The whole text is shown, wrapped over several lines, and nothing grows wider
+    // than the page: not the label, not the page's own minimum, not the buttons.
+    QString shown = meta->text();
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown, QString::fromStdString(longName["meta"].dump()));
+    ASSERT_TRUE(waitFor([&] { return meta->height() > 3 * meta->fontMetrics().height(); }));
+    EXPECT_LE(page->minimumSizeHint().width(), page->width());
+    for (QWidget* widget : {static_cast<QWidget*>(meta), static_cast<QWidget*>(button("pairingApprove")),
+                            static_cast<QWidget*>(button("pairingReject"))}) {
+        const QRect onPage(widget->mapTo(page.get(), QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(page->rect().contains(onPage)) << widget->objectName().toStdString();
+    }
+}
+
 } // namespace

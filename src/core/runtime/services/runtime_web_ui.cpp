@@ -2,6 +2,8 @@
 
 #include "core/async/signal_wait.h"
 #include "core/errors/user_error.h"
+#include "core/logs/log_lines.h"
+#include "core/logs/log_tail.h"
 #include "core/platform/desktop_launcher.h"
 #include "core/runtime/services/runtime_process_environment.h"
 
@@ -25,13 +27,6 @@ namespace {
 const QString kGenericStartupFailure = QStringLiteral("启动失败，请检查 OpenClaw 配置和运行环境。");
 constexpr int kSummaryLines = 6;
 constexpr qint64 kLogTailBytes = 256 * 1024;
-
-// Terminal control sequences (colours and the like): CSI and OSC forms.
-QString withoutTerminalEscapes(QString line) {
-    static const QRegularExpression escapes(
-        QStringLiteral("\\x1B\\[[0-?]*[ -/]*[@-~]|\\x1B\\][^\\x07\\x1B]*(?:\\x07|\\x1B\\\\)|\\x1B[@-Z\\\\-_]"));
-    return line.remove(escapes);
-}
 
 QCoro::Task<> sleep(std::chrono::milliseconds duration) {
     co_await QCoro::sleepFor(duration);
@@ -117,14 +112,14 @@ QString buildRuntimeStartupFailureMessage(const QString& logPath, qint64 since) 
     since = std::clamp<qint64>(since, 0, file.size());
     const qint64 offset = std::max<qint64>(since, file.size() - kLogTailBytes);
     file.seek(offset);
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList lines = logs::splitLogLines(file.readAll());
     if (offset > since && !lines.isEmpty()) {
         lines.removeFirst();  // most likely the end of a line cut in two
     }
 
     QStringList lastLines;
     for (auto line = lines.crbegin(); line != lines.crend() && lastLines.size() < kSummaryLines; ++line) {
-        const QString clean = withoutTerminalEscapes(*line);
+        const QString clean = logs::stripTerminalEscapes(*line);
         if (!clean.trimmed().isEmpty()) {
             lastLines.prepend(clean);
         }

@@ -1,6 +1,7 @@
 #include "features/logs/presentation/logs_page.h"
 
 #include "app/theme/theme_roles.h"
+#include "core/async/worker_thread.h"
 #include "core/errors/user_error.h"
 #include "core/logs/log_follower.h"
 #include "core/logs/log_service.h"
@@ -169,9 +170,21 @@ LogsPage::LogsPage(state::Container& container, QWidget* parent)
 
     factsTimer_.setSingleShot(true);
     factsTimer_.setInterval(kFactsRefreshMs);
-    connect(&factsTimer_, &QTimer::timeout, this, &LogsPage::_refreshFacts);
-    // The log is read once the page is on screen, so that showing it stays quick.
-    QTimer::singleShot(0, this, [this] { _begin(); });
+    connect(&factsTimer_, &QTimer::timeout, this, [this] { _refreshFacts(); });
+    // The log is read once the page's first frame is painted, and off the event
+    // loop, so that switching to the page takes one frame however large the log.
+    preview_->showLines({}, LogPreviewBlock::kReadingText);
+    latestCard_->installEventFilter(this);
+}
+
+bool LogsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == latestCard_ && event->type() == QEvent::Paint && !begun_) {
+        begun_ = true;
+        latestCard_->removeEventFilter(this);
+        // After this paint the frame goes to the screen; the reading comes next.
+        QTimer::singleShot(0, this, [this] { _begin(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 LogsPage::~LogsPage() = default;
@@ -195,17 +208,31 @@ QCoro::Task<> LogsPage::_begin() {
     _follow(errorsOnly_);
 }
 
-void LogsPage::_follow(bool errorsOnly) {
+QCoro::Task<> LogsPage::_follow(bool errorsOnly) {
     errorsOnly_ = errorsOnly;
     issuesCard_->lead()->pill(1)->setValue(errorsOnly ? QStringLiteral("只显示错误和堆栈")
                                                       : QStringLiteral("显示全部日志"));
     if (logPath_.isEmpty()) {
-        return;  // still resolving; _begin follows with the chosen view
+        co_return;  // still resolving; _begin follows with the chosen view
     }
-    follower_ = std::make_unique<LogFollower>(logPath_, errorsOnly ? kErrorScanLines : LogPreviewBlock::kShownLines);
+    const int request = ++followRequests_;
+    follower_.reset();  // nothing of the previous view arrives in between
+    const QString path = logPath_;
+    const int keepLines = errorsOnly ? kErrorScanLines : LogPreviewBlock::kShownLines;
+    auto beginning = std::make_shared<LogFollower::Beginning>();
+    QPointer<LogsPage> self(this);
+    // A named value, never a temporary inside the co_await (GCC 12 destroys that twice).
+    std::function<void()> read = [path, keepLines, beginning] {
+        *beginning = LogFollower::readBeginning(path, keepLines);
+    };
+    co_await async::runOnWorkerThread(std::move(read));
+    if (!self || request != followRequests_) {
+        co_return;
+    }
+    follower_ = std::make_unique<LogFollower>(path, keepLines);
     connect(follower_.get(), &LogFollower::restarted, this, &LogsPage::_onRestarted);
     connect(follower_.get(), &LogFollower::appended, this, &LogsPage::_onAppended);
-    follower_->start();
+    follower_->start(*beginning);
     if (!isVisible()) {
         follower_->stop();
     }
@@ -227,10 +254,29 @@ void LogsPage::_onAppended(const QStringList& rawLines) {
     }
 }
 
-void LogsPage::_refreshFacts() {
-    if (!logPath_.isEmpty()) {
-        _showFacts(readLogFacts(logPath_));
+QCoro::Task<> LogsPage::_refreshFacts() {
+    if (logPath_.isEmpty()) {
+        co_return;
     }
+    if (readingFacts_) {
+        factsStale_ = true;  // read again once the running read is done
+        co_return;
+    }
+    readingFacts_ = true;
+    QPointer<LogsPage> self(this);
+    const QString path = logPath_;
+    auto facts = std::make_shared<LogFacts>();
+    do {
+        factsStale_ = false;
+        // The scan of the last run reads up to a megabyte: off the event loop.
+        std::function<void()> read = [path, facts] { *facts = readLogFacts(path); };
+        co_await async::runOnWorkerThread(std::move(read));
+        if (!self) {
+            co_return;
+        }
+        _showFacts(*facts);
+    } while (factsStale_);
+    readingFacts_ = false;
 }
 
 void LogsPage::_showFacts(const LogFacts& facts) {

@@ -32,6 +32,7 @@ public:
     static inline const QString kEmptyText =
         QStringLiteral("还没有日志：启动 OpenClaw 后，它的输出会写到 logs/openclaw.log。");
     static inline const QString kNoErrorsText = QStringLiteral("最近的日志里没有错误。");
+    static inline const QString kReadingText = QStringLiteral("正在读取日志…");
 
     explicit LogPreviewBlock(QWidget* parent = nullptr);
 
@@ -90,15 +91,16 @@ public:
     bool showsErrorsOnly() const { return errorsOnly_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     QCoro::Task<> _begin();
-    void _follow(bool errorsOnly);
+    QCoro::Task<> _follow(bool errorsOnly);
     void _onRestarted(const QStringList& rawLines);
     void _onAppended(const QStringList& rawLines);
-    void _refreshFacts();
+    QCoro::Task<> _refreshFacts();
     void _showFacts(const LogFacts& facts);
     QCoro::Task<> _openFolder();
     QCoro::Task<> _copyReport();
@@ -107,6 +109,12 @@ private:
     state::Container& container_;
     QString logPath_;
     bool errorsOnly_ = false;
+    bool begun_ = false;
+    // Counts the views asked for, so that a read finished after another view was
+    // asked for is dropped.
+    int followRequests_ = 0;
+    bool readingFacts_ = false;
+    bool factsStale_ = false;
     std::unique_ptr<LogFollower> follower_;
     ErrorLineFilter errorFilter_;
     QTimer factsTimer_;

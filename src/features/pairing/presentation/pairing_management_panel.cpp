@@ -100,6 +100,26 @@ QString valueOr(const QString& value, const QString& fallback) {
     return value.isEmpty() ? fallback : value;
 }
 
+// The metadata is compact JSON, so a long user name makes one long word there,
+// which a wrapping label cannot break: it would widen the page instead. Runs longer
+// than this get an invisible break opportunity (U+200B) after every character
+// beyond it, so that they wrap anywhere; shorter texts are left as they are.
+constexpr int kLongestUnbrokenRun = 32;
+
+QString wrappableAnywhere(const QString& text) {
+    QString shown;
+    shown.reserve(text.size() + text.size() / 2);
+    int run = 0;
+    for (const QChar c : text) {
+        shown += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestUnbrokenRun) {
+            shown += QChar(0x200B);
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 PairingManagementPanel::PairingManagementPanel(state::Container& container, std::optional<QString> extraActionLabel,
@@ -268,7 +288,7 @@ void PairingManagementPanel::_render() {
         detailCode_->setText(current->code);
         detailId_->setText(valueOr(current->id, QStringLiteral("未提供")));
         detailCreated_->setText(valueOr(current->createdAt, QStringLiteral("未提供")));
-        detailMeta_->setText(valueOr(current->meta, QStringLiteral("无附加信息")));
+        detailMeta_->setText(wrappableAnywhere(valueOr(current->meta, QStringLiteral("无附加信息"))));
     }
 }
 
