@@ -4,6 +4,7 @@
 #include "core/models/catalog/model_catalog.h"
 #include "core/platform/terminal_quoting.h"
 #include "support/await.h"
+#include "support/file_wait.h"
 #include "support/temp_installation.h"
 
 #include <QFile>
@@ -79,11 +80,13 @@ TEST_F(ModelAuth, TheTerminalRunsTheLoginAtTheRootWithEveryWordQuoted) {
     installation_.write("node_mac/bin/node", "");
     installation_.write("openclaw/openclaw.mjs", "");
     testing::await(service_.launchAuthFlow("openai-codex", "openai"));
-    QTRY_VERIFY_WITH_TIMEOUT(installation_.exists("terminal.txt"), 5000);
-    const QStringList arguments = QString::fromUtf8(installation_.read("terminal.txt")).split('\n');
     const QString expected = platform::quotePosix(installation_.path("node_mac/bin/node")) + " " +
                              platform::quotePosix(installation_.path("openclaw/openclaw.mjs")) +
                              " 'models' 'auth' 'login' '--provider' 'openai-codex'";
+    // The command line is the terminal's last argument: once it is in, all are.
+    EXPECT_TRUE(testing::waitForFileContent(installation_.path("terminal.txt"),
+                                            [&](const QString& text) { return text.contains(expected + '\n'); }, 10000));
+    const QStringList arguments = QString::fromUtf8(installation_.read("terminal.txt")).split('\n');
     EXPECT_TRUE(arguments.contains(installation_.root()));
     EXPECT_TRUE(arguments.contains(expected)) << arguments.join(" | ").toStdString();
 }
