@@ -24,7 +24,7 @@ cd "$(dirname "$0")/.."
 checkout="$PWD"
 ctl="$checkout/${ZANTHE_BUILD_DIR:-build}/zanthectl"
 node="$checkout/node_mac/bin/node"
-provider_wait="${PROVIDER_WAIT:-90}"   # seconds for the gateway and its providers
+provider_wait="${PROVIDER_WAIT:-180}"  # seconds for the gateway and its providers (84 s seen on a busy machine)
 
 failures=0
 step() { printf '\n== %s\n' "$*"; }
