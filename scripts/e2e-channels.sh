@@ -24,7 +24,7 @@ cd "$(dirname "$0")/.."
 checkout="$PWD"
 ctl="$checkout/${ZANTHE_BUILD_DIR:-build}/zanthectl"
 node="$checkout/node_mac/bin/node"
-provider_wait="${PROVIDER_WAIT:-90}"   # seconds for the gateway and its providers
+provider_wait="${PROVIDER_WAIT:-180}"  # seconds for the gateway and its providers (84 s seen on a busy machine)
 
 failures=0
 step() { printf '\n== %s\n' "$*"; }
@@ -146,6 +146,7 @@ echo "wechat login exited with $rc after $(( $(now_ms) - t0 )) ms; its lines wit
 grep -v '[█▀▄]' "$work/login.out" | sed -e 's/^/  /'
 check "the login reached \"微信已连接成功。\"" grep -qxF "微信已连接成功。" "$work/login.out"
 check "exit 0" test "$rc" -eq 0
+check "the bot token is not in zanthectl's output" bash -c '! grep -q e2e-token-not-secret "$0"' "$work/login.out"
 accounts="$root/config/state/openclaw-weixin"
 echo "account index: $(cat "$accounts/accounts.json" 2>/dev/null | tr -d ' \n')"
 account_file=$(ls "$accounts/accounts/"*.json 2>/dev/null | head -1)
@@ -204,6 +205,7 @@ if [ "${plugin:-0}" = 1 ]; then
   check "the gateway started" test "$started" = 1
   check "it logs that it starts the account's provider" test -n "$provider_ms"
   check "the provider polls the account's service" test "$polls" -gt 0
+  check "the bot token is not in the runtime log" bash -c '! grep -q e2e-token-not-secret "$0"' "$log"
 
   step "gateway with the WeChat channel off"
   zctl wechat disable
