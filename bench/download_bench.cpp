@@ -11,7 +11,8 @@
 // `overhead_pct` (with against without) and `max_gap_ms`, the longest time without
 // a report (from the start to the first report, between reports, and from the last
 // one to the end). BM_DownloadPaced serves about 16 MB/s, so that the download lasts
-// a few seconds, and reports the same gap.
+// a few seconds, and reports the same gap. BM_ProgressReport is the cost of one
+// report alone.
 
 #include "core/updates/services/update_http.h"
 
@@ -180,7 +181,7 @@ void BM_DownloadFast(benchmark::State& state) {
     state.counters["max_gap_ms"] = longestGap;
     state.counters["reports"] = reports / runs;
 }
-BENCHMARK(BM_DownloadFast)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(BM_DownloadFast)->Unit(benchmark::kMillisecond)->Iterations(12)->UseRealTime();
 
 void BM_DownloadPaced(benchmark::State& state) {
     // 64 KB every 4 ms: about 16 MB/s, so 48 MB last about three seconds.
@@ -198,5 +199,20 @@ void BM_DownloadPaced(benchmark::State& state) {
     state.counters["reports"] = reports / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DownloadPaced)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// One report as the download makes it: the line's text handed to a callback. Times
+// the reports of a download, this is the cost that the pairs above measure with the
+// noise of the transfer.
+void BM_ProgressReport(benchmark::State& state) {
+    qint64 received = 0;
+    qsizetype total = 0;
+    const std::function<void(const QString&)> onProgress = [&](const QString& text) { total += text.size(); };
+    for (auto _ : state) {
+        received = (received + 1048576) % (256 << 20);
+        onProgress(updates::downloadProgressText(received, 256 << 20));
+    }
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_ProgressReport)->Unit(benchmark::kMicrosecond);
 
 } // namespace
