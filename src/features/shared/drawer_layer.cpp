@@ -1,11 +1,14 @@
 #include "features/shared/drawer_layer.h"
 
+#include "app/theme/shell_palette.h"
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
@@ -26,6 +29,17 @@ void applyShadow(QWidget* drawer) {
 }
 
 } // namespace
+
+void paintDrawerSurface(QPainter& painter, const QWidget& drawer) {
+    constexpr qreal radius = 18;
+    const theme::ShellPalette& palette = theme::ShellPalette::of(&drawer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(drawer.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(outline, palette.shellBackground);
+    painter.fillPath(outline, palette.surface);
+    painter.strokePath(outline, QPen(palette.surfaceBorder, 1));
+}
 
 DrawerLayer::DrawerLayer(QWidget* window, QWidget* drawer, int drawerWidth)
     : QWidget(window), panel_(drawer), drawerWidth_(drawerWidth) {

@@ -2,7 +2,14 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace zanthe::shared {
+
+// Paints a drawer's own surface: a rounded panel (radius 18) in the surface colour
+// over the shell's background, so the dimmed page does not show through, with a
+// thin border.
+void paintDrawerSurface(QPainter& painter, const QWidget& drawer);
 
 // The modal layer over the whole window that a side drawer slides into: it dims the
 // window (black at 24 %), keeps the drawer at the right edge, 18 px in, as the window

@@ -1,3 +1,4 @@
+#include "core/async/worker_thread.h"
 #include "core/backup/config_backups.h"
 #include "core/backup/file_tree.h"
 #include "core/errors/user_error.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,21 @@ TEST(FileTree, AtomicCopyReplacesOnlyWhenCompleteAndMovesAcrossRenames) {
     zanthe::testing::await(backup::moveTreeAsync(target, moved));
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(zanthe::testing::snapshotTree(moved), zanthe::testing::snapshotTree(fixture.tree));
+}
+
+// Each task form waits for a thread of its own. Work that ends about as fast as the
+// wait begins must never leave the wait without its wake-up: the lengths here sweep
+// across that moment, and a lost wake-up shows as a task that never ends.
+TEST(FileTree, ShortWorkerJobsAlwaysWakeTheirWaiter) {
+    for (int i = 0; i < 3000; ++i) {
+        std::function<void()> work = [length = std::chrono::microseconds(i % 60)] {
+            const auto until = std::chrono::steady_clock::now() + length;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        };
+        ASSERT_NO_THROW(zanthe::testing::await(async::runOnWorkerThread(std::move(work)), std::chrono::seconds(10)))
+            << "job " << i;
+    }
 }
 
 TEST(FileTree, AsyncFormsReportFailures) {

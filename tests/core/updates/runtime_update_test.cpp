@@ -142,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedUpdate{"ParentSteps", "runtime_dotdot.zip", {}, "", "更新包包含不安全的路径：openclaw/../../escaped.txt"},
         RefusedUpdate{"AbsolutePath", "runtime_absolute.zip", {}, "", "更新包包含不安全的路径：/tmp/"},
         RefusedUpdate{"RuntimeIsALink", "runtime_link.zip", {}, "", "更新包中的 openclaw 不是普通文件夹。"},
+        // Writing through a link the archive itself made: unzip refuses to descend
+        // into the link, or to put it over the folder it already filled.
+        RefusedUpdate{"FileThroughItsOwnLink", "runtime_link_then_file.zip", {}, "", "unzip failed (exit "},
+        RefusedUpdate{"LinkOverItsOwnFolder", "runtime_file_then_link.zip", {}, "", "unzip failed (exit "},
         RefusedUpdate{"IncompleteRuntime", "runtime_incomplete.zip", {}, "", "更新包中的运行时不完整"},
         RefusedUpdate{"NothingToInstall", "runtime_nothing.zip", {}, "", "更新包中未找到运行时或微信插件。"}),
     [](const auto& info) { return std::string(info.param.name); });

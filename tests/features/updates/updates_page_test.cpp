@@ -1,3 +1,4 @@
+#include "core/channels/providers/telegram_pairing_providers.h"
 #include "core/updates/providers/update_providers.h"
 #include "features/shared/confirmation_dialog.h"
 #include "features/shell/app_shell_page.h"
@@ -12,7 +13,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -114,8 +117,8 @@ struct UpdatesHarness : zanthe::testing::PageHarness {
     }
 
     updates::UpdateInfoDialog* dialog() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<updates::UpdateInfoDialog*>(widget); found && found->isVisible()) {
+        for (auto* found : window.findChildren<updates::UpdateInfoDialog*>()) {
+            if (found->isVisible()) {
                 return found;
             }
         }
@@ -181,17 +184,22 @@ TEST(UpdatesPage, BackupCardMakesABackupAndTheDrawerListsAndDeletesIt) {
     EXPECT_FALSE(card->isBusy());
 
     card->secondaryButton()->click();
-    updates::BackupDrawer* drawer = harness.page->backupDrawer();
+    updates::BackupDrawerLayer* drawer = harness.page->backupDrawer();
     ASSERT_NE(drawer, nullptr);
     ASSERT_TRUE(waitFor([&] { return drawer->findChild<QLabel*>("backupRowTime") != nullptr; }));
     EXPECT_EQ(drawer->findChild<QLabel*>("backupDrawerTitle")->text(), "选择要恢复的备份");
     EXPECT_EQ(drawer->findChild<QLabel*>("backupRowTime")->text(), "2025-03-07 09:05:31");
 
-    // Restore asks first and then reports.
+    // Restore asks first and then reports; the Telegram form's configuration is read
+    // again (here the restore is faked, so the file changes beside it).
+    auto& telegram = harness.container.watch(channels::telegramConfigProvider);
+    ASSERT_TRUE(waitFor([&] { return telegram.hasValue(); }));
+    harness.installation.write("config/telegram.json", R"({"enabled": true, "bot_token": "restored", "admin_id": "1"})");
     drawer->findChild<QPushButton*>("backupRestore")->click();
     harness.confirm();
     ASSERT_TRUE(waitFor([&] { return noticeText(&harness.window) == "配置已从备份恢复。"; }));
     EXPECT_EQ(harness.service->calls, QStringList({"restore /b/2025-03-07T09-05-31"}));
+    EXPECT_TRUE(waitFor([&] { return telegram.hasValue() && telegram.value()->botToken() == "restored"; }));
 
     // Deleting the last one empties the list and the card's pill.
     drawer->findChild<QPushButton*>("backupDelete")->click();
@@ -201,6 +209,25 @@ TEST(UpdatesPage, BackupCardMakesABackupAndTheDrawerListsAndDeletesIt) {
         return empty && empty->isVisible();
     }));
     EXPECT_TRUE(waitFor([&] { return card->secondValue() == "暂无备份"; }));
+
+    // It sits on the window's drawer layer: its close button, a click outside it and
+    // Esc each close it.
+    for (const char* way : {"close", "outside", "escape"}) {
+        SCOPED_TRACE(way);
+        card->secondaryButton()->click();
+        QPointer<updates::BackupDrawerLayer> layer = harness.page->backupDrawer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->parentWidget(), &harness.window);
+        if (QByteArray(way) == "close") {
+            layer->findChild<QPushButton*>("backupDrawerClose")->click();
+        } else if (QByteArray(way) == "outside") {
+            QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(4, layer->height() / 2));
+        } else {
+            QTest::keyClick(layer, Qt::Key_Escape);
+        }
+        EXPECT_EQ(harness.page->backupDrawer(), nullptr);
+        EXPECT_TRUE(waitFor([&] { return layer.isNull(); }));
+    }
 }
 
 TEST(UpdatesPage, OneBusyStateForBothUpdateCards) {
@@ -251,6 +278,22 @@ TEST(UpdatesPage, VersionDialogs) {
     ASSERT_TRUE(waitFor([&] { return noticeText(&harness.window) == "当前平台暂无可用的更新包。"; }));
     EXPECT_EQ(harness.controller->stopCalls, 0);
     EXPECT_TRUE(harness.service->calls.isEmpty());
+
+    // A click outside the dialog (on the dimmed window) closes it without an answer,
+    // which is no; a click inside the panel does not.
+    harness.service->manifest = manifestWith("1.0.0", "2026.5.1", "https://x/r.zip");
+    harness.page->runtimeCard()->primaryButton()->click();
+    ASSERT_TRUE(waitFor([&] { return harness.dialog() != nullptr; }));
+    updates::UpdateInfoDialog* shown = harness.dialog();
+    EXPECT_EQ(shown->geometry(), harness.window.rect());
+    EXPECT_LE(shown->panel()->width(), updates::UpdateInfoDialog::kMaxWidth);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->panel()->geometry().topLeft() + QPoint(8, 8));
+    EXPECT_EQ(harness.dialog(), shown);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(waitFor([&] { return harness.dialog() == nullptr && harness.page->runtimeCard()->primaryButton()->isEnabled(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(harness.service->calls.isEmpty());
+    EXPECT_EQ(harness.controller->stopCalls, 0);
 }
 
 TEST(UpdatesPage, FailedCheckShowsTheReasonAndNoDialog) {
@@ -311,6 +354,7 @@ TEST(StartupUpdatePrompt, AFailedCheckLeavesItForALaterOne) {
     harness.service->manifest = std::nullopt;
     auto* shell = new shell::AppShellPage(harness.container, {}, &harness.window);
     new updates::StartupUpdatePrompt(harness.container, shell);
+    harness.window.show();
     ASSERT_TRUE(waitFor([&] { return harness.container.watch(updates::updateManifestProvider).hasError(); }));
     EXPECT_FALSE(shell->promptHandled());
     harness.service->manifest = manifestWith("1.0.1", "");

@@ -1,5 +1,6 @@
 #include "core/updates/providers/update_providers.h"
 
+#include "core/channels/providers/telegram_pairing_providers.h"
 #include "core/channels/providers/wechat_plugin_providers.h"
 #include "core/config/providers/config_providers.h"
 #include "core/errors/user_error.h"
@@ -216,6 +217,7 @@ QCoro::Task<> runRuntimeRollback(state::Container& container) {
 
 void invalidateConfigurationState(state::Container& container) {
     container.invalidate(config::configSnapshotProvider);
+    container.invalidate(channels::telegramConfigProvider);
     container.invalidate(channels::wechatPluginStatusProvider);
     container.invalidate(models::modelCenterControllerProvider);
 }

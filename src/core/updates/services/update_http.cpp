@@ -157,6 +157,12 @@ QString downloadProgressText(qint64 received, qint64 total) {
         .arg(percent);
 }
 
+namespace {
+
+constexpr qint64 kSlice = 1 << 20;
+
+} // namespace
+
 QCoro::Task<QString> downloadToFile(QUrl url, QString target, std::chrono::milliseconds stallLimit,
                                     std::function<void(const QString&)> onProgress,
                                     std::chrono::milliseconds progressInterval) {
@@ -181,19 +187,25 @@ QCoro::Task<QString> downloadToFile(QUrl url, QString target, std::chrono::milli
             reply.abort();
             return;
         }
-        const QByteArray chunk = reply.readAll();
-        if (file.write(chunk) != chunk.size()) {
-            writeError = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
-            reply.abort();
-            return;
-        }
-        hash.addData(chunk);
-        received += chunk.size();
+        // What arrived while this thread was busy can be hundreds of megabytes at
+        // once: taken in slices, so that the progress keeps coming while it is
+        // written and hashed.
         const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        const bool last = length > 0 && received >= length;
-        if (onProgress && length > 0 && (last || !sinceReport.isValid() || sinceReport.elapsed() >= progressInterval.count())) {
-            sinceReport.start();
-            onProgress(downloadProgressText(received, length));
+        while (reply.bytesAvailable() > 0) {
+            const QByteArray chunk = reply.read(kSlice);
+            if (file.write(chunk) != chunk.size()) {
+                writeError = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+                reply.abort();
+                return;
+            }
+            hash.addData(chunk);
+            received += chunk.size();
+            const bool last = length > 0 && received >= length;
+            if (onProgress && length > 0
+                && (last || !sinceReport.isValid() || sinceReport.elapsed() >= progressInterval.count())) {
+                sinceReport.start();
+                onProgress(downloadProgressText(received, length));
+            }
         }
     };
     HttpResponse response;

@@ -5,7 +5,9 @@
 #include "core/updates/services/update_http.h"
 #include "core/updates/services/update_settings.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImageReader>
 #include <QTimer>
 
 namespace zanthe::about {
@@ -49,15 +51,18 @@ QCoro::Task<> RemoteImageLoad::_load(std::shared_ptr<RemoteImageLoad> self) {
         QString failure;
         try {
             const QUrl address(url_);
-            const QByteArray bytes = co_await updates::fetchImageBytes(address);
-            QImage image;
-            if (image.loadFromData(bytes)) {
+            QByteArray bytes = co_await updates::fetchImageBytes(address);
+            // The first frame, in any format the platform's decoders know.
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            const QImage image = reader.read();
+            if (!image.isNull()) {
                 image_ = image;
                 state_ = State::loaded;
                 emit changed();
                 co_return;
             }
-            failure = QStringLiteral("Invalid image data");
+            failure = reader.errorString();
         } catch (const std::exception& error) {
             failure = describeError(error);
         }

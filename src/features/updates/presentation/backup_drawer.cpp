@@ -6,14 +6,11 @@
 #include "features/shared/confirmation_dialog.h"
 #include "features/shared/transient_notice.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -170,71 +167,52 @@ void BackupListPanel::_render() {
     column_->addWidget(body_);
 }
 
-BackupDrawer::BackupDrawer(const QString& title, QWidget* window) : QWidget(window) {
-    setObjectName(QStringLiteral("backupDrawer"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    panel_ = new QFrame(this);
-    panel_->setObjectName(QStringLiteral("backupDrawerPanel"));
-    theme::setSurfaceRole(panel_, theme::SurfaceRole::surface);
-    panel_->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(panel_);
+namespace {
+
+constexpr int kEntranceMs = 220;
+
+} // namespace
+
+BackupDrawer::BackupDrawer(const QString& title, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("backupDrawerPanel"));
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(14);
     auto* header = new QHBoxLayout;
-    auto* heading = theme::makeLabel(title, theme::TextStyle::titleLarge, panel_);
+    auto* heading = theme::makeLabel(title, theme::TextStyle::titleLarge, this);
     heading->setObjectName(QStringLiteral("backupDrawerTitle"));
     header->addWidget(heading, 1);
-    auto* close = theme::makeButton(QStringLiteral("关闭"), theme::ButtonVariant::text, panel_);
+    auto* close = theme::makeButton(QStringLiteral("关闭"), theme::ButtonVariant::text, this);
     close->setObjectName(QStringLiteral("backupDrawerClose"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, &BackupDrawer::closeRequested);
     header->addWidget(close);
     column->addLayout(header);
-    auto* scroll = new QScrollArea(panel_);
+    auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
     body_ = new QVBoxLayout(content);
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(10);
     body_->addStretch(1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
-
-    window->installEventFilter(this);
-    _place();
-    show();
-    raise();
-    // Slides in from the right edge.
-    auto* slide = new QPropertyAnimation(panel_, "pos", this);
-    slide->setDuration(220);
-    slide->setStartValue(QPoint(width(), 0));
-    slide->setEndValue(panel_->pos());
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-bool BackupDrawer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        _place();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void BackupDrawer::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint())) {
-        close();
-    }
 }
 
 void BackupDrawer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 110));
+    shared::paintDrawerSurface(painter, *this);
 }
 
-void BackupDrawer::_place() {
-    setGeometry(parentWidget()->rect());
-    const int panelWidth = std::min(kPanelWidth, width());
-    panel_->setGeometry(width() - panelWidth, 0, panelWidth, height());
+BackupDrawerLayer::BackupDrawerLayer(QWidget* window, BackupDrawer* drawer)
+    : shared::DrawerLayer(window, drawer, BackupDrawer::kWidth), drawer_(drawer) {
+    setObjectName(QStringLiteral("backupDrawer"));
+    connect(drawer_, &BackupDrawer::closeRequested, this, &BackupDrawerLayer::dismissed);
+    setFocus();
+    slideIn(kEntranceMs);
 }
 
 } // namespace zanthe::updates

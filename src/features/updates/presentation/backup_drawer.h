@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/backup/config_backups.h"
+#include "features/shared/drawer_layer.h"
 
 #include <QWidget>
 
@@ -48,30 +49,41 @@ private:
     QWidget* body_ = nullptr;
 };
 
-// The side drawer at the right edge over a dimmed barrier: the title, a close
-// button and the scrolling content. A click on the barrier closes it too.
-// Object names: "backupDrawer", "backupDrawerPanel", "backupDrawerClose".
+// The drawer that holds the backup list: a panel with the title, a close button
+// and the scrolling content. Object names: "backupDrawerPanel", "backupDrawerTitle",
+// "backupDrawerClose".
 class BackupDrawer : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPanelWidth = 440;
+    static constexpr int kWidth = 440;
 
-    BackupDrawer(const QString& title, QWidget* window);
+    explicit BackupDrawer(const QString& title, QWidget* parent = nullptr);
 
     // The column the content goes into.
     QVBoxLayout* body() const { return body_; }
-    QWidget* panel() const { return panel_; }
+
+signals:
+    void closeRequested();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void _place();
-
-    QWidget* panel_;
     QVBoxLayout* body_;
+};
+
+// The backup drawer on the window's drawer layer (see shared::DrawerLayer): it
+// slides in from the right edge over the dimmed window; the close button, a click
+// outside it and Esc dismiss it. Object name: "backupDrawer".
+class BackupDrawerLayer : public shared::DrawerLayer {
+    Q_OBJECT
+public:
+    BackupDrawerLayer(QWidget* window, BackupDrawer* drawer);
+
+    BackupDrawer* drawer() const { return drawer_; }
+
+private:
+    BackupDrawer* drawer_;
 };
 
 } // namespace zanthe::updates

@@ -2,6 +2,7 @@
 
 #include "app/theme/theme_roles.h"
 #include "core/async/signal_wait.h"
+#include "features/shared/focus_trap.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,25 +32,26 @@ QWidget* infoRow(const QString& label, const QString& value, const QString& obje
 
 } // namespace
 
-UpdateInfoDialog::UpdateInfoDialog(const UpdateInfo& info, QWidget* parent) : QDialog(parent) {
+UpdateInfoDialog::UpdateInfoDialog(const UpdateInfo& info, QWidget* parent) : shared::DialogLayer(parent) {
     setObjectName(QStringLiteral("updateInfoDialog"));
     setWindowTitle(info.title);
-    setModal(true);
-    setMaximumWidth(kMaxWidth);
-    setMinimumWidth(360);
-    auto* column = new QVBoxLayout(this);
+    QWidget* const host = panel();
+    host->setObjectName(QStringLiteral("updateInfoPanel"));
+    host->setMaximumWidth(kMaxWidth);
+    host->setMinimumWidth(360);
+    auto* column = new QVBoxLayout(host);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(10);
-    auto* title = theme::makeLabel(info.title, theme::TextStyle::titleLarge, this);
+    auto* title = theme::makeLabel(info.title, theme::TextStyle::titleLarge, host);
     title->setObjectName(QStringLiteral("updateInfoTitle"));
     column->addWidget(title);
     column->addWidget(infoRow(QStringLiteral("当前版本："), shownVersion(info.current),
-                              QStringLiteral("updateInfoCurrent"), this));
+                              QStringLiteral("updateInfoCurrent"), host));
     column->addWidget(infoRow(QStringLiteral("最新版本："), shownVersion(info.latest),
-                              QStringLiteral("updateInfoLatest"), this));
+                              QStringLiteral("updateInfoLatest"), host));
     if (!info.notes.isEmpty()) {
-        column->addWidget(theme::makeLabel(QStringLiteral("更新说明："), theme::TextStyle::titleSmall, this));
-        auto* notes = theme::makeLabel(info.notes, theme::TextStyle::bodyMedium, theme::TextTone::secondary, this);
+        column->addWidget(theme::makeLabel(QStringLiteral("更新说明："), theme::TextStyle::titleSmall, host));
+        auto* notes = theme::makeLabel(info.notes, theme::TextStyle::bodyMedium, theme::TextTone::secondary, host);
         notes->setObjectName(QStringLiteral("updateInfoNotes"));
         notes->setTextFormat(Qt::PlainText);
         notes->setWordWrap(true);
@@ -58,29 +60,45 @@ UpdateInfoDialog::UpdateInfoDialog(const UpdateInfo& info, QWidget* parent) : QD
     }
     if (!info.hasUpdate) {
         auto* current = theme::makeLabel(QStringLiteral("已是最新版本，无需更新。"), theme::TextStyle::bodyMedium,
-                                         theme::TextTone::accent, this);
+                                         theme::TextTone::accent, host);
         current->setObjectName(QStringLiteral("updateInfoUpToDate"));
         column->addWidget(current);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* close = theme::makeButton(QStringLiteral("关闭"), theme::ButtonVariant::outlined, this);
+    auto* close = theme::makeButton(QStringLiteral("关闭"), theme::ButtonVariant::outlined, host);
     close->setObjectName(QStringLiteral("updateInfoClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     if (info.hasUpdate) {
-        auto* confirm = theme::makeButton(QStringLiteral("立即更新"), theme::ButtonVariant::filled, this);
+        auto* confirm = theme::makeButton(QStringLiteral("立即更新"), theme::ButtonVariant::filled, host);
         confirm->setObjectName(QStringLiteral("updateInfoConfirm"));
         connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
         buttons->addWidget(confirm);
     }
     column->addSpacing(6);
     column->addLayout(buttons);
+    close_ = close;
+}
+
+void UpdateInfoDialog::showEvent(QShowEvent* event) {
+    shared::DialogLayer::showEvent(event);
+    if (!trap_) {
+        trap_ = new shared::FocusTrap(this, [this] { reject(); });
+    }
+    trap_->focusFirst(close_);
+}
+
+void UpdateInfoDialog::hideEvent(QHideEvent* event) {
+    shared::DialogLayer::hideEvent(event);
+    delete trap_;
+    trap_ = nullptr;
 }
 
 QCoro::Task<bool> UpdateInfoDialog::ask(QWidget* parent, UpdateInfo info) {
     QPointer<UpdateInfoDialog> dialog(new UpdateInfoDialog(info, parent ? parent->window() : nullptr));
     dialog->open();
+    dialog->raise();
     while (dialog && dialog->isVisible()) {
         co_await async::nextSignal(dialog.data(), &QDialog::finished);
     }

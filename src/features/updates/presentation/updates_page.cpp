@@ -183,10 +183,10 @@ QCoro::Task<> UpdatesPage::_createBackup() {
 }
 
 void UpdatesPage::_showBackupDrawer() {
-    if (drawer_) {
+    if (drawer_ || !window()) {
         return;
     }
-    drawer_ = new BackupDrawer(QStringLiteral("选择要恢复的备份"), window());
+    auto* drawer = new BackupDrawer(QStringLiteral("选择要恢复的备份"));
     QPointer<UpdatesPage> self(this);
     state::Container* container = &container_;
     auto onRestored = [self, container] {
@@ -200,9 +200,17 @@ void UpdatesPage::_showBackupDrawer() {
             self->_loadBackupInfo();
         }
     };
-    drawer_->body()->insertWidget(0, new BackupListPanel(container_, onRestored, onChanged, drawer_->panel()));
+    drawer->body()->insertWidget(0, new BackupListPanel(container_, onRestored, onChanged, drawer));
+    drawer_ = new BackupDrawerLayer(window(), drawer);
+    connect(drawer_, &BackupDrawerLayer::dismissed, this, [this] {
+        if (drawer_) {
+            drawer_->hide();
+            drawer_->deleteLater();
+            drawer_.clear();
+        }
+    });
     // The drawer covers the window, so it leaves with the page.
-    connect(this, &QObject::destroyed, drawer_.data(), &QWidget::close);
+    connect(this, &QObject::destroyed, drawer_.data(), &QObject::deleteLater);
 }
 
 QCoro::Task<std::optional<UpdateManifest>> UpdatesPage::_refreshAndGetManifest() {

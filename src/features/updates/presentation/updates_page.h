@@ -31,7 +31,7 @@ public:
     MaintenanceActionCard* backupCard() const { return backupCard_; }
     MaintenanceActionCard* launcherCard() const { return launcherCard_; }
     MaintenanceActionCard* runtimeCard() const { return runtimeCard_; }
-    BackupDrawer* backupDrawer() const { return drawer_; }
+    BackupDrawerLayer* backupDrawer() const { return drawer_; }
 
 private:
     void _refresh();
@@ -50,7 +50,7 @@ private:
     MaintenanceActionCard* backupCard_;
     MaintenanceActionCard* launcherCard_;
     MaintenanceActionCard* runtimeCard_;
-    QPointer<BackupDrawer> drawer_;
+    QPointer<BackupDrawerLayer> drawer_;
     bool backupBusy_ = false;
     std::optional<QString> backupBusyText_;
     std::optional<QString> latestBackupText_;
