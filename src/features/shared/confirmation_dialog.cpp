@@ -19,23 +19,6 @@ namespace {
 
 constexpr int kPanelWidth = 560;
 
-// The panel: the dialog look's background, corner radius 18.
-class DialogPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const auto& theme = theme::AppTheme::current();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(theme.palette.surfaceBorder, 1));
-        painter.setBrush(theme.dialog.background);
-        const qreal radius = theme.dialog.radius;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-};
-
 // An exclamation mark on an orange circle.
 class WarningBadge : public QWidget {
 public:

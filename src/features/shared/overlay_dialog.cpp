@@ -1,5 +1,7 @@
 #include "features/shared/overlay_dialog.h"
 
+#include "app/theme/app_theme.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +9,16 @@
 #include <algorithm>
 
 namespace zanthe::shared {
+
+void DialogPanel::paintEvent(QPaintEvent*) {
+    const auto& theme = theme::AppTheme::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme.palette.surfaceBorder, 1));
+    painter.setBrush(theme.dialog.background);
+    const qreal radius = theme.dialog.radius;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
 
 OverlayDialog::OverlayDialog(QWidget* parent) : QDialog(parent ? parent->window() : nullptr) {
     // A layer inside the window: the barrier dims the window itself and a click on

@@ -32,10 +32,12 @@ QWidget* infoRow(const QString& label, const QString& value, const QString& obje
 
 } // namespace
 
-UpdateInfoDialog::UpdateInfoDialog(const UpdateInfo& info, QWidget* parent) : shared::DialogLayer(parent) {
+UpdateInfoDialog::UpdateInfoDialog(const UpdateInfo& info, QWidget* parent) : shared::OverlayDialog(parent) {
     setObjectName(QStringLiteral("updateInfoDialog"));
     setWindowTitle(info.title);
-    QWidget* const host = panel();
+    setModal(true);
+    auto* const host = new shared::DialogPanel(this);
+    setPanel(host);
     host->setObjectName(QStringLiteral("updateInfoPanel"));
     host->setMaximumWidth(kMaxWidth);
     host->setMinimumWidth(360);
@@ -82,7 +84,7 @@ UpdateInfoDialog::UpdateInfoDialog(const UpdateInfo& info, QWidget* parent) : sh
 }
 
 void UpdateInfoDialog::showEvent(QShowEvent* event) {
-    shared::DialogLayer::showEvent(event);
+    shared::OverlayDialog::showEvent(event);
     if (!trap_) {
         trap_ = new shared::FocusTrap(this, [this] { reject(); });
     }
@@ -90,7 +92,7 @@ void UpdateInfoDialog::showEvent(QShowEvent* event) {
 }
 
 void UpdateInfoDialog::hideEvent(QHideEvent* event) {
-    shared::DialogLayer::hideEvent(event);
+    shared::OverlayDialog::hideEvent(event);
     delete trap_;
     trap_ = nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/shared/dialog_layer.h"
+#include "features/shared/overlay_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -28,7 +28,7 @@ struct UpdateInfo {
 // A click on the barrier outside the panel closes it like "关闭"; so does Esc.
 // Object names: "updateInfoDialog", "updateInfoPanel", "updateInfoNotes",
 // "updateInfoClose", "updateInfoConfirm", "updateInfoUpToDate".
-class UpdateInfoDialog : public shared::DialogLayer {
+class UpdateInfoDialog : public shared::OverlayDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 420;
