@@ -57,7 +57,9 @@ InputLook buildAppInputTheme(bool isDark) {
     i.border = isDark ? whiteAt(12) : argb(0xFFE4EAF4);
     i.focusedBorder = AppColors::brandBlue;
     i.focusRing = isDark ? argb(0xFF9CC0FF) : AppColors::brandBlue;
-    i.focusRingOnFill = isDark ? argb(0xFF0F1B30) : QColor(Qt::white);
+    // Dark in both looks: a white ring on a light card only made the button look
+    // smaller, as the ring is the button's own edge.
+    i.focusRingOnFill = isDark ? argb(0xFF0F1B30) : argb(0xFF14306B);
     return i;
 }
 
