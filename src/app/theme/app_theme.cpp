@@ -310,6 +310,8 @@ QString controlRules(const AppThemeData& theme) {
                "QScrollBar::handle:horizontal { min-width: 32px; }\n"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n"
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n"
+               // Where two bars meet: nothing, instead of the style's framed square.
+               "QAbstractScrollArea::corner { background: transparent; border: none; }\n"
                // The page's own bar keeps off the content panel's right edge and ends
                // where its rounded bottom corner begins.
                "QScrollBar#pageContentScrollBar:vertical { margin: 4px %4px %5px 0px; }\n")
