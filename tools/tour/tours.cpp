@@ -95,7 +95,9 @@ QCoro::Task<> renderFocusAndNotice(zanthe::ui::ZantheApp* root, QString dir, QSt
         {routes::welcome, QStringLiteral("navTile:/workspace"), QStringLiteral("focus-sidebar")},
         {routes::welcome, QStringLiteral("_PrimaryActionButton"), QStringLiteral("focus-button")},
         {routes::models, QStringLiteral("modelAddButton"), QStringLiteral("focus-models-button")},
-        {routes::channels, QStringLiteral("channelSwitch"), QStringLiteral("focus-switch")},
+        {routes::workspace, QStringLiteral("_CompactToggle"), QStringLiteral("focus-switch")},
+        {routes::channels, QStringLiteral("channelSwitch"), QStringLiteral("focus-channel-switch")},
+        {routes::welcome, QStringLiteral("themePillLight"), QStringLiteral("focus-theme-pill")},
     };
     for (const Target& target : targets) {
         router.go(target.route);
@@ -103,9 +105,16 @@ QCoro::Task<> renderFocusAndNotice(zanthe::ui::ZantheApp* root, QString dir, QSt
         if (!window) {
             co_return;
         }
-        auto* control = window->findChild<QWidget*>(target.objectName);
-        if (!control || !control->isVisible()) {
-            std::fprintf(stderr, "no %s on %s\n", qPrintable(target.objectName), qPrintable(target.route));
+        // The first that can take the focus: a disabled one draws no ring.
+        QWidget* control = nullptr;
+        for (auto* candidate : window->findChildren<QWidget*>(target.objectName)) {
+            if (candidate->isVisible() && candidate->isEnabled()) {
+                control = candidate;
+                break;
+            }
+        }
+        if (!control) {
+            std::fprintf(stderr, "no enabled %s on %s\n", qPrintable(target.objectName), qPrintable(target.route));
             continue;
         }
         control->setFocus(Qt::TabFocusReason);
