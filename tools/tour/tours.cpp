@@ -121,6 +121,7 @@ QCoro::Task<> renderFocusAndNotice(zanthe::ui::ZantheApp* root, QString dir, QSt
         co_await pause(200);
         const QRect around = QRect(control->mapTo(window, QPoint(0, 0)), control->size()).adjusted(-24, -24, 24, 24);
         window->grab(around).save(QDir(dir).filePath(target.file + QLatin1Char('-') + look + QStringLiteral(".png")));
+        control->clearFocus();  // the next renders show no ring
     }
     router.go(routes::models);
     co_await pause(500);
