@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Renders every page in the dark and the light look, plus the close confirmation,
-# to PNG files under screenshots/ (or the folder given), for review. Builds nothing:
+# focus rings around a few controls (focus-*.png) and a transient notice
+# (notice-*.png), to PNG files under screenshots/ (or the folder given), for
+# review. Builds nothing:
 # run scripts/build.sh first. Uses Xvfb, so it works without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,6 +4,7 @@
 #include "app/providers/theme_mode_provider.h"
 #include "app/router/app_router.h"
 #include "features/shell/app_shell_page.h"
+#include "features/shared/transient_notice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,6 +82,57 @@ void waitForFrame(QWidget* page) {
     page->removeEventFilter(&watch);
 }
 
+// Focus rings (cropped around the focused control) and a transient notice, in the
+// current look: <focus-…|notice>-<look>.png.
+QCoro::Task<> renderFocusAndNotice(zanthe::ui::ZantheApp* root, QString dir, QString look) {
+    namespace routes = zanthe::app::routes;
+    QPointer<QWidget> window(root->window());
+    auto& router = root->container().read(zanthe::app::appRouterProvider);
+    struct Target {
+        QString route, objectName, file;
+    };
+    const Target targets[] = {
+        {routes::welcome, QStringLiteral("navTile:/workspace"), QStringLiteral("focus-sidebar")},
+        {routes::welcome, QStringLiteral("_PrimaryActionButton"), QStringLiteral("focus-button")},
+        {routes::models, QStringLiteral("modelAddButton"), QStringLiteral("focus-models-button")},
+        {routes::workspace, QStringLiteral("_CompactToggle"), QStringLiteral("focus-switch")},
+        {routes::channels, QStringLiteral("channelSwitch"), QStringLiteral("focus-channel-switch")},
+        {routes::welcome, QStringLiteral("themePillLight"), QStringLiteral("focus-theme-pill")},
+    };
+    for (const Target& target : targets) {
+        router.go(target.route);
+        co_await pause(500);
+        if (!window) {
+            co_return;
+        }
+        // The first that can take the focus: a disabled one draws no ring.
+        QWidget* control = nullptr;
+        for (auto* candidate : window->findChildren<QWidget*>(target.objectName)) {
+            if (candidate->isVisible() && candidate->isEnabled()) {
+                control = candidate;
+                break;
+            }
+        }
+        if (!control) {
+            std::fprintf(stderr, "no enabled %s on %s\n", qPrintable(target.objectName), qPrintable(target.route));
+            continue;
+        }
+        control->setFocus(Qt::TabFocusReason);
+        co_await pause(200);
+        const QRect around = QRect(control->mapTo(window, QPoint(0, 0)), control->size()).adjusted(-24, -24, 24, 24);
+        window->grab(around).save(QDir(dir).filePath(target.file + QLatin1Char('-') + look + QStringLiteral(".png")));
+        control->clearFocus();  // the next renders show no ring
+    }
+    router.go(routes::models);
+    co_await pause(500);
+    if (!window) {
+        co_return;
+    }
+    zanthe::shared::showTransientNotice(root->shell()->page(), QStringLiteral("默认模型已保存。"));
+    co_await pause(400);
+    window->grab().save(QDir(dir).filePath(QStringLiteral("notice-") + look + QStringLiteral(".png")));
+}
+
 } // namespace
 
 QCoro::Task<int> renderScreenshots(zanthe::ui::ZantheApp* root, QString dir) {
@@ -108,8 +160,12 @@ QCoro::Task<int> renderScreenshots(zanthe::ui::ZantheApp* root, QString dir) {
                 ++failures;
             }
         }
+        co_await renderFocusAndNotice(root, dir, look);
         router.go(zanthe::app::routes::welcome);
         co_await pause(200);
+        if (!window) {
+            co_return 1;
+        }
         if (auto* close = window->findChild<QAbstractButton*>(QStringLiteral("windowClose"))) {
             close->click();
             co_await pause(200);

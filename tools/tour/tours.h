@@ -10,7 +10,8 @@ namespace zanthe::ui {
 class ZantheApp;
 }
 
-// Renders every route in the dark and the light look, and the close confirmation,
+// Renders every route in the dark and the light look, the close confirmation, focus
+// rings around a few controls and a transient notice,
 // to PNG files in `dir` (<route>-<dark|light>.png). Yields the exit code.
 QCoro::Task<int> renderScreenshots(zanthe::ui::ZantheApp* root, QString dir);
 

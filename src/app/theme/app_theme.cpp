@@ -57,7 +57,9 @@ InputLook buildAppInputTheme(bool isDark) {
     i.border = isDark ? whiteAt(12) : argb(0xFFE4EAF4);
     i.focusedBorder = AppColors::brandBlue;
     i.focusRing = isDark ? argb(0xFF9CC0FF) : AppColors::brandBlue;
-    i.focusRingOnFill = isDark ? argb(0xFF0F1B30) : QColor(Qt::white);
+    // Dark in both looks: a white ring on a light card only made the button look
+    // smaller, as the ring is the button's own edge.
+    i.focusRingOnFill = isDark ? argb(0xFF0F1B30) : argb(0xFF14306B);
     return i;
 }
 
@@ -308,6 +310,8 @@ QString controlRules(const AppThemeData& theme) {
                "QScrollBar::handle:horizontal { min-width: 32px; }\n"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n"
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n"
+               // Where two bars meet: nothing, instead of the style's framed square.
+               "QAbstractScrollArea::corner { background: transparent; border: none; }\n"
                // The page's own bar keeps off the content panel's right edge and ends
                // where its rounded bottom corner begins.
                "QScrollBar#pageContentScrollBar:vertical { margin: 4px %4px %5px 0px; }\n")

@@ -3,6 +3,7 @@
 #include "app/theme/app_text_theme.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -16,7 +17,7 @@ GlyphButton::GlyphButton(const QString& ligature, const QString& text, theme::Bu
     : QPushButton(text, parent), ligature_(ligature) {
     theme::setButtonVariant(this, variant);
     setIconSize(QSize(kGlyphSize, kGlyphSize));
-    _renderIcon();
+    // The icon is drawn when shown, once the style has given the button its colours.
 }
 
 void GlyphButton::changeEvent(QEvent* event) {
@@ -39,14 +40,22 @@ void GlyphButton::_renderIcon() {
     }
     rendered_ = color;
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap(QSize(kGlyphSize, kGlyphSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(theme::iconFont(kGlyphSize));
-    painter.setPen(color);
-    painter.drawText(QRect(0, 0, kGlyphSize, kGlyphSize), Qt::AlignCenter, ligature_);
-    painter.end();
+    // Every card of a page shows the same few glyphs in the same few colours.
+    // Kept for the whole run and never destroyed: pixmaps must not outlive the application.
+    static auto* drawn = new QHash<QString, QPixmap>;
+    const QString key = QStringLiteral("%1|%2|%3").arg(ligature_).arg(color.rgba()).arg(ratio);
+    QPixmap pixmap = drawn->value(key);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(QSize(kGlyphSize, kGlyphSize) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setFont(theme::iconFont(kGlyphSize));
+        painter.setPen(color);
+        painter.drawText(QRect(0, 0, kGlyphSize, kGlyphSize), Qt::AlignCenter, ligature_);
+        painter.end();
+        drawn->insert(key, pixmap);
+    }
     setIcon(QIcon(pixmap));
 }
 

@@ -291,7 +291,9 @@ void LogsPage::_showFacts(const LogFacts& facts) {
         hint_->setNewestError({}, false);
         return;
     }
-    where->setValue(QStringLiteral("logs/openclaw.log · %1").arg(formatByteSize(facts.size)), nativePath);
+    // The size is never split over two lines ("39.0" / "kB").
+    const QString size = formatByteSize(facts.size).replace(QLatin1Char(' '), QChar(0x00A0));
+    where->setValue(QStringLiteral("logs/openclaw.log · %1").arg(size), nativePath);
     source->setValue(QStringLiteral("运行时日志，更新于 %1")
                          .arg(facts.lastModified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     state->setValue(facts.lastRunErrorCount == 0
