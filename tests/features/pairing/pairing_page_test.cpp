@@ -4,7 +4,9 @@
 #include "app/router/app_router.h"
 #include "support/ui/page_harness.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -114,6 +116,10 @@ TEST_F(PairingPageTest, ALongUserNameWrapsInsideThePage) {
         const QRect onPage(widget->mapTo(page.get(), QPoint(0, 0)), widget->size());
         EXPECT_TRUE(page->rect().contains(onPage)) << widget->objectName().toStdString();
     }
+    // What is copied is the metadata itself, without the break points.
+    meta->setSelection(0, static_cast<int>(meta->text().size()));
+    QTest::keyClick(meta, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == QString::fromStdString(longName["meta"].dump()); }));
 }
 
 } // namespace

@@ -25,7 +25,6 @@ namespace zanthe::models {
 
 namespace {
 
-constexpr int cornerRadius = 18;
 constexpr int slideMilliseconds = 260;
 constexpr int headerBottomMargin = 14;
 
@@ -88,15 +87,7 @@ void ModelEditorDrawer::setValues(const ModelEditorValues& values) {
 void ModelEditorDrawer::paintEvent(QPaintEvent*) {
     const theme::ShellPalette& palette = theme::ShellPalette::of(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    // The surface colour is translucent in the dark look: lay it over the window's
-    // background so the dimmed page does not show through.
-    painter.fillPath(shape, palette.shellBackground);
-    painter.fillPath(shape, palette.surface);
-    painter.setPen(QPen(palette.surfaceBorder, 1));
-    painter.drawPath(shape);
+    shared::paintDrawerSurface(painter, *this);
     const int dividerY = closeButton_->geometry().bottom() + headerBottomMargin;
     painter.setPen(QPen(palette.cardBorder, 1));
     painter.drawLine(QPointF(0, dividerY + 0.5), QPointF(width(), dividerY + 0.5));

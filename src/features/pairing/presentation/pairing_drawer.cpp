@@ -22,7 +22,6 @@ namespace zanthe::pairing {
 
 namespace {
 
-constexpr int kRadius = 18;
 constexpr int kEntranceMs = 240;
 
 } // namespace
@@ -66,12 +65,7 @@ PairingManagementDrawer::PairingManagementDrawer(const QString& title, QWidget* 
 void PairingManagementDrawer::paintEvent(QPaintEvent*) {
     const theme::ShellPalette& palette = theme::ShellPalette::of(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(outline, palette.shellBackground);
-    painter.fillPath(outline, palette.surface);
-    painter.strokePath(outline, QPen(palette.surfaceBorder, 1));
+    shared::paintDrawerSurface(painter, *this);
     const qreal dividerY = close_->geometry().bottom() + 14.5;
     painter.setPen(QPen(palette.cardBorder, 1));
     painter.drawLine(QPointF(0, dividerY), QPointF(width(), dividerY));

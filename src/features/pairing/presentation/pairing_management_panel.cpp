@@ -6,6 +6,8 @@
 #include "features/shared/workspace_shell_card.h"
 #include "features/shared/transient_notice.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -105,6 +107,7 @@ QString valueOr(const QString& value, const QString& fallback) {
 // than this get an invisible break opportunity (U+200B) after every character
 // beyond it, so that they wrap anywhere; shorter texts are left as they are.
 constexpr int kLongestUnbrokenRun = 32;
+constexpr QChar kBreakPoint(0x200B);
 
 QString wrappableAnywhere(const QString& text) {
     QString shown;
@@ -114,7 +117,7 @@ QString wrappableAnywhere(const QString& text) {
         shown += c;
         run = c.isSpace() ? 0 : run + 1;
         if (run >= kLongestUnbrokenRun) {
-            shown += QChar(0x200B);
+            shown += kBreakPoint;
         }
     }
     return shown;
@@ -209,6 +212,13 @@ PairingManagementPanel::PairingManagementPanel(state::Container& container, std:
     detailId_->setObjectName(QStringLiteral("pairingDetailId"));
     detailCreated_->setObjectName(QStringLiteral("pairingDetailCreated"));
     detailMeta_->setObjectName(QStringLiteral("pairingDetailMeta"));
+    // What is copied from the metadata is the metadata, without the break points.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, detailMeta_, [label = detailMeta_] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (label->hasSelectedText() && clipboard->text().contains(kBreakPoint)) {
+            clipboard->setText(clipboard->text().remove(kBreakPoint));
+        }
+    });
     details->contentLayout()->addWidget(detailLines_);
     details->contentLayout()->addStretch(1);
 
