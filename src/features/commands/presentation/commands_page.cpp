@@ -13,11 +13,18 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zanthe::commands {
 
 namespace {
+
+// The cards that fill the first screen under the guide card; the others follow
+// one frame later.
+constexpr int kFirstFrameCards = 3;
 
 // The guide card (_CommandsGuideCard).
 QWidget* makeGuideCard(QWidget* parent) {
@@ -109,6 +116,7 @@ CommandsPage::CommandsPage(state::Container& container, QWidget* parent) : QWidg
 
 void CommandsPage::_rebuild() {
     const state::AsyncCell<QList<runtime::QuickCommand>>& cell = container_.watch(runtime::quickCommandsProvider);
+    laterCards_.clear();
     if (body_) {
         body_->hide();
         body_->deleteLater();
@@ -141,10 +149,36 @@ QWidget* CommandsPage::_buildLoaded(const QList<runtime::QuickCommand>& commands
     QWidget* column = frame->content();
     QVBoxLayout* layout = frame->makeColumn();
     layout->addWidget(makeGuideCard(column));
-    for (const runtime::QuickCommand& command : commands) {
+    for (const runtime::QuickCommand& command : commands.mid(0, kFirstFrameCards)) {
         layout->addWidget(new CommandCardItem(container_, command, column));
     }
+    laterCards_ = commands.mid(kFirstFrameCards);
+    laterColumn_ = column;
     return frame;
+}
+
+bool CommandsPage::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !laterCards_.isEmpty() && !laterScheduled_) {
+        // After this frame: a zero timer runs once the painting is done.
+        laterScheduled_ = true;
+        QTimer::singleShot(0, this, &CommandsPage::_addLaterCards);
+    }
+    return handled;
+}
+
+void CommandsPage::_addLaterCards() {
+    laterScheduled_ = false;
+    const QList<runtime::QuickCommand> commands = std::exchange(laterCards_, {});
+    if (!laterColumn_) {
+        return;
+    }
+    auto* layout = qobject_cast<QVBoxLayout*>(laterColumn_->layout());
+    for (const runtime::QuickCommand& command : commands) {
+        auto* card = new CommandCardItem(container_, command, laterColumn_);
+        layout->addWidget(card);
+        card->show();
+    }
 }
 
 } // namespace zanthe::commands
