@@ -4,6 +4,7 @@
 #include "core/errors/user_error.h"
 #include "core/runtime/providers/quick_command_providers.h"
 #include "features/commands/presentation/quick_command_card.h"
+#include "features/shared/after_first_frame.h"
 #include "features/shared/page_content_layout.h"
 #include "features/shared/transient_notice.h"
 #include "features/shared/workspace_shell_card.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -154,23 +154,15 @@ QWidget* CommandsPage::_buildLoaded(const QList<runtime::QuickCommand>& commands
     }
     laterCards_ = commands.mid(kFirstFrameCards);
     laterColumn_ = column;
+    if (!laterCards_.isEmpty()) {
+        shared::afterFirstFrame(this, [this] { _addLaterCards(); });
+    }
     return frame;
 }
 
-bool CommandsPage::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Paint && !laterCards_.isEmpty() && !laterScheduled_) {
-        // After this frame: a zero timer runs once the painting is done.
-        laterScheduled_ = true;
-        QTimer::singleShot(0, this, &CommandsPage::_addLaterCards);
-    }
-    return handled;
-}
-
 void CommandsPage::_addLaterCards() {
-    laterScheduled_ = false;
     const QList<runtime::QuickCommand> commands = std::exchange(laterCards_, {});
-    if (!laterColumn_) {
+    if (!laterColumn_ || !isVisible()) {  // gone, or replaced by the next page
         return;
     }
     auto* layout = qobject_cast<QVBoxLayout*>(laterColumn_->layout());

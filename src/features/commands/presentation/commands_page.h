@@ -41,9 +41,6 @@ class CommandsPage : public QWidget {
 public:
     explicit CommandsPage(state::Container& container, QWidget* parent = nullptr);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void _rebuild();
     QWidget* _buildLoaded(const QList<runtime::QuickCommand>& commands);
@@ -55,7 +52,6 @@ private:
     // The cards still to build, and the column they go in.
     QList<runtime::QuickCommand> laterCards_;
     QPointer<QWidget> laterColumn_;
-    bool laterScheduled_ = false;
 };
 
 } // namespace zanthe::commands
