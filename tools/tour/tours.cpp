@@ -186,6 +186,7 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
     QList<double> wall;
     QList<double> cpu;
     QMap<QString, QList<double>> cpuByRoute;
+    QMap<QString, QList<double>> wallByRoute;
     co_await pause(300);
     for (int round = 0; round < rounds; ++round) {
         for (const QString& route : zanthe::app::routes::all()) {
@@ -200,6 +201,7 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
             wall.append(timer.nsecsElapsed() / 1e6);
             cpu.append(threadCpuMilliseconds() - cpuStart);
             cpuByRoute[route].append(cpu.back());
+            wallByRoute[route].append(wall.back());
             co_await pause(30);  // let each page's first loads start, as a user's visit would
         }
     }
@@ -216,6 +218,10 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
     for (auto [route, times] : cpuByRoute.asKeyValueRange()) {
         // The first visit pays for what later visits find ready (styles, fonts, caches).
         std::printf("page-switch-cpu-ms %s first %.2f then %s\n", qPrintable(route), times.front(),
+                    qPrintable(summary(times.mid(1).isEmpty() ? times : times.mid(1))));
+    }
+    for (auto [route, times] : wallByRoute.asKeyValueRange()) {
+        std::printf("page-switch-wall-ms %s first %.2f then %s\n", qPrintable(route), times.front(),
                     qPrintable(summary(times.mid(1).isEmpty() ? times : times.mid(1))));
     }
     std::printf("rss-after-all-pages-kb %ld\n", residentKilobytes());

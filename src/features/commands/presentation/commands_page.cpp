@@ -4,6 +4,7 @@
 #include "core/errors/user_error.h"
 #include "core/runtime/providers/quick_command_providers.h"
 #include "features/commands/presentation/quick_command_card.h"
+#include "features/shared/after_first_frame.h"
 #include "features/shared/page_content_layout.h"
 #include "features/shared/transient_notice.h"
 #include "features/shared/workspace_shell_card.h"
@@ -15,9 +16,15 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zanthe::commands {
 
 namespace {
+
+// The cards that fill the first screen under the guide card; the others follow
+// one frame later.
+constexpr int kFirstFrameCards = 3;
 
 // The guide card (_CommandsGuideCard).
 QWidget* makeGuideCard(QWidget* parent) {
@@ -109,6 +116,7 @@ CommandsPage::CommandsPage(state::Container& container, QWidget* parent) : QWidg
 
 void CommandsPage::_rebuild() {
     const state::AsyncCell<QList<runtime::QuickCommand>>& cell = container_.watch(runtime::quickCommandsProvider);
+    laterCards_.clear();
     if (body_) {
         body_->hide();
         body_->deleteLater();
@@ -141,10 +149,28 @@ QWidget* CommandsPage::_buildLoaded(const QList<runtime::QuickCommand>& commands
     QWidget* column = frame->content();
     QVBoxLayout* layout = frame->makeColumn();
     layout->addWidget(makeGuideCard(column));
-    for (const runtime::QuickCommand& command : commands) {
+    for (const runtime::QuickCommand& command : commands.mid(0, kFirstFrameCards)) {
         layout->addWidget(new CommandCardItem(container_, command, column));
     }
+    laterCards_ = commands.mid(kFirstFrameCards);
+    laterColumn_ = column;
+    if (!laterCards_.isEmpty()) {
+        shared::afterFirstFrame(this, [this] { _addLaterCards(); });
+    }
     return frame;
+}
+
+void CommandsPage::_addLaterCards() {
+    const QList<runtime::QuickCommand> commands = std::exchange(laterCards_, {});
+    if (!laterColumn_ || !isVisible()) {  // gone, or replaced by the next page
+        return;
+    }
+    auto* layout = qobject_cast<QVBoxLayout*>(laterColumn_->layout());
+    for (const runtime::QuickCommand& command : commands) {
+        auto* card = new CommandCardItem(container_, command, laterColumn_);
+        layout->addWidget(card);
+        card->show();
+    }
 }
 
 } // namespace zanthe::commands

@@ -3,6 +3,7 @@
 #include "core/runtime/services/quick_command_service.h"
 #include "features/commands/presentation/quick_command_card.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -33,6 +34,8 @@ private:
 };
 
 // The commands page ("/commands"): a guide card and one card per quick command.
+// The cards below the first screen are built after the page's first frame, so that
+// switching to the page pays only for what it shows at once.
 class CommandsPage : public QWidget {
     Q_OBJECT
 public:
@@ -41,10 +44,14 @@ public:
 private:
     void _rebuild();
     QWidget* _buildLoaded(const QList<runtime::QuickCommand>& commands);
+    void _addLaterCards();
 
     state::Container& container_;
     QVBoxLayout* stack_;
     QWidget* body_ = nullptr;
+    // The cards still to build, and the column they go in.
+    QList<runtime::QuickCommand> laterCards_;
+    QPointer<QWidget> laterColumn_;
 };
 
 } // namespace zanthe::commands
