@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -39,6 +41,21 @@ void paintDrawerSurface(QPainter& painter, const QWidget& drawer) {
     painter.fillPath(outline, palette.shellBackground);
     painter.fillPath(outline, palette.surface);
     painter.strokePath(outline, QPen(palette.surfaceBorder, 1));
+}
+
+QVBoxLayout* addDrawerScrollArea(QVBoxLayout* column, const QMargins& margins) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(margins);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    return layout;
 }
 
 DrawerLayer::DrawerLayer(QWidget* window, QWidget* drawer, int drawerWidth)

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class QMargins;
 class QPainter;
+class QVBoxLayout;
 
 namespace zanthe::shared {
 
@@ -10,6 +12,11 @@ namespace zanthe::shared {
 // over the shell's background, so the dimmed page does not show through, with a
 // thin border.
 void paintDrawerSurface(QPainter& painter, const QWidget& drawer);
+
+// Adds a drawer's scrolling body to `column` (taking the remaining height): no
+// frame, no horizontal scrolling, transparent over the drawer's surface. Yields the
+// layout of its content, whose margins are `margins`.
+QVBoxLayout* addDrawerScrollArea(QVBoxLayout* column, const QMargins& margins);
 
 // The modal layer over the whole window that a side drawer slides into: it dims the
 // window (black at 24 %), keeps the drawer at the right edge, 18 px in, as the window

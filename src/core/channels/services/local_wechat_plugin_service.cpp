@@ -178,7 +178,7 @@ QCoro::Task<std::optional<QString>> LocalWechatPluginService::_packWithNpm(proje
     options.environment = co_await runtime::buildRuntimeProcessEnvironment(paths);
     // The newest version this runtime accepts; the latest when the registry's list
     // cannot be read (the runtime's install then says what is wrong with it).
-    QString spec = kPluginPackage;
+    QString requested = kPluginPackage;
     QStringList viewArguments;
     viewArguments << npmCli << QStringLiteral("view") << kPluginPackage + QStringLiteral("@>=0.0.0")
                   << QStringLiteral("version") << QStringLiteral("openclaw.install.minHostVersion")
@@ -188,14 +188,14 @@ QCoro::Task<std::optional<QString>> LocalWechatPluginService::_packWithNpm(proje
         try {
             const QString hostVersion = co_await runtime::readOpenClawVersion(paths.openClawPackageJson());
             if (const auto version = pickCompatiblePluginVersion(json::parseJson(view.stdoutText().toUtf8()), hostVersion)) {
-                spec += QLatin1Char('@') + *version;
+                requested += QLatin1Char('@') + *version;
             }
         } catch (const std::exception&) {
             // Unreadable: the latest.
         }
     }
     QStringList arguments;
-    arguments << npmCli << QStringLiteral("pack") << spec << QStringLiteral("--pack-destination") << folder;
+    arguments << npmCli << QStringLiteral("pack") << requested << QStringLiteral("--pack-destination") << folder;
     const platform::ProcessResult result = co_await platform::runProcess(node, arguments, options);
     if (!result.started || result.exitCode != 0) {
         co_return std::nullopt;

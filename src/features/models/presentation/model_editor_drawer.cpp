@@ -18,7 +18,6 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zanthe::models {
@@ -61,20 +60,10 @@ ModelEditorDrawer::ModelEditorDrawer(const ModelEditorValues& values, QWidget* p
     // The divider under the header is painted with the panel (paintEvent).
     column->addSpacing(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* padding = new QVBoxLayout(content);
-    padding->setContentsMargins(20, 18, 20, 20);
+    QVBoxLayout* body = shared::addDrawerScrollArea(column, QMargins(20, 18, 20, 20));
     card_ = new ModelEditorCard(values);
-    padding->addWidget(card_);
-    padding->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    body->addWidget(card_);
+    body->addStretch(1);
 
     connect(closeButton_, &QPushButton::clicked, this, &ModelEditorDrawer::closeRequested);
 }

@@ -15,7 +15,6 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zanthe::pairing {
@@ -47,18 +46,7 @@ PairingManagementDrawer::PairingManagementDrawer(const QString& title, QWidget* 
     column->addLayout(header);
     column->addSpacing(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* padding = new QVBoxLayout(content);
-    padding->setContentsMargins(18, 18, 18, 18);
-    padding->addWidget(body);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    shared::addDrawerScrollArea(column, QMargins(18, 18, 18, 18))->addWidget(body);
     connect(close_, &QPushButton::clicked, this, &PairingManagementDrawer::closeRequested);
 }
 

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zanthe::updates {
@@ -187,19 +186,9 @@ BackupDrawer::BackupDrawer(const QString& title, QWidget* parent) : QWidget(pare
     connect(close, &QPushButton::clicked, this, &BackupDrawer::closeRequested);
     header->addWidget(close);
     column->addLayout(header);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
-    body_ = new QVBoxLayout(content);
-    body_->setContentsMargins(0, 0, 0, 0);
+    body_ = shared::addDrawerScrollArea(column, QMargins());
     body_->setSpacing(10);
     body_->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
 }
 
 void BackupDrawer::paintEvent(QPaintEvent*) {
