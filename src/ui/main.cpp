@@ -6,13 +6,16 @@
 #include "core/errors/user_error.h"
 #include "core/runtime/services/plugin_host_links.h"
 #include "core/runtime/services/runtime_permissions.h"
+#include "features/shared/after_first_frame.h"
+#include "features/shell/app_shell_page.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace zanthe::ui {
 
-QCoro::Task<ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectContextService::Origin origin) {
+QCoro::Task<ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectContextService::Origin origin,
+                               bool warmUpPages) {
     app::registerHostPlugins(plugins);
 
     // Used by the entry only; the application's services resolve through their own.
@@ -27,12 +30,15 @@ QCoro::Task<ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectContext
     auto* container = new state::Container(QCoreApplication::instance());
     auto* root = new ZantheApp(*container);
     plugins.windowManager->setContent(root);
+    if (warmUpPages) {
+        shared::afterFirstFrame(root, [root] { root->shell()->warmUpPages(); });
+    }
     co_return root;
 }
 
-QCoro::Task<ZantheApp*> startApp(app::HostPlugins plugins) {
+QCoro::Task<ZantheApp*> startApp(app::HostPlugins plugins, bool warmUpPages) {
     try {
-        co_return co_await runApp(std::move(plugins));
+        co_return co_await runApp(std::move(plugins), project::ProjectContextService::Origin::current(), warmUpPages);
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QString::fromLatin1(app::kApplicationTitle), describeError(error));
         QCoreApplication::exit(1);

@@ -3,6 +3,8 @@
 //   --screenshot-dir DIR   render every page in both looks to DIR and quit
 //   --first-frame          print when the first frame is painted and quit
 //   --bench-pages N        time N rounds of page switches, print the figures and quit
+//                          (once the pages are warmed up, as a user's first click finds them)
+//   --cold                 leave the pages cold: no warm-up after the first frame
 //   --icons DIR            write the application icon as DIR/hicolor/<N>x<N>/apps/zanthe.png
 
 #include "desktop_plugins.h"
@@ -26,10 +28,11 @@ struct Switches {
     QString screenshotDir;
     bool firstFrame = false;
     int benchRounds = 0;
+    bool cold = false;
 };
 
 QCoro::Task<> start(zanthe::app::HostPlugins plugins, Switches switches) {
-    zanthe::ui::ZantheApp* root = co_await zanthe::ui::startApp(std::move(plugins));
+    zanthe::ui::ZantheApp* root = co_await zanthe::ui::startApp(std::move(plugins), !switches.cold);
     if (!root) {
         co_return;
     }
@@ -67,15 +70,17 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption firstFrame(QStringLiteral("first-frame"), QStringLiteral("Report the first frame."));
     const QCommandLineOption bench(QStringLiteral("bench-pages"), QStringLiteral("Time page switches."),
                                    QStringLiteral("ROUNDS"));
+    const QCommandLineOption cold(QStringLiteral("cold"), QStringLiteral("No page warm-up after the first frame."));
     const QCommandLineOption icons(QStringLiteral("icons"), QStringLiteral("Write the application icon to DIR."),
                                    QStringLiteral("DIR"));
     parser.addHelpOption();
-    parser.addOptions({screenshots, firstFrame, bench, icons});
+    parser.addOptions({screenshots, firstFrame, bench, cold, icons});
     parser.process(app);
     if (parser.isSet(icons)) {
         return writeIcons(parser.value(icons));
     }
-    Switches switches{parser.value(screenshots), parser.isSet(firstFrame), parser.value(bench).toInt()};
+    Switches switches{parser.value(screenshots), parser.isSet(firstFrame), parser.value(bench).toInt(),
+                      parser.isSet(cold)};
     if (switches.screenshotDir.isEmpty() && !switches.firstFrame && switches.benchRounds <= 0) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;

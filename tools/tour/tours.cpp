@@ -188,6 +188,16 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
     QMap<QString, QList<double>> cpuByRoute;
     QMap<QString, QList<double>> wallByRoute;
     co_await pause(300);
+    // The host warms the pages up after its first frame; a user's first click comes
+    // after that (without it, --cold, the first visits show what it saves).
+    QElapsedTimer warming;
+    warming.start();
+    while (window && !root->shell()->pagesWarm() && warming.elapsed() < 3000) {
+        co_await pause(10);
+    }
+    if (root->shell()->pagesWarm()) {
+        std::printf("pages-warm-after-ms %lld\n", static_cast<long long>(warming.elapsed() + 300));
+    }
     for (int round = 0; round < rounds; ++round) {
         for (const QString& route : zanthe::app::routes::all()) {
             if (!window) {

@@ -1,8 +1,10 @@
 #include "features/shell/app_shell_page.h"
 
 #include "app/router/app_router.h"
+#include "app/router/routes.h"
 #include "app/theme/shell_palette.h"
 #include "features/shell/content_surface.h"
+#include "features/shell/page_warm_up.h"
 #include "features/shell/shell_sidebar.h"
 
 #include <QHBoxLayout>
@@ -47,6 +49,18 @@ AppShellPage::AppShellPage(state::Container& container, app::PageTable pages, QW
 
 QWidget* AppShellPage::page() const {
     return surface_->page();
+}
+
+PageWarmUp* AppShellPage::warmUpPages() {
+    auto* warmUp = new PageWarmUp(container_, pages_, app::routes::all(), surface_->pageHost(),
+                                  [this] { return currentPath_; }, this);
+    connect(warmUp, &PageWarmUp::finished, this, [this, warmUp] {
+        pagesWarm_ = true;
+        warmUp->deleteLater();
+        emit pagesWarmed();
+    });
+    warmUp->start();
+    return warmUp;
 }
 
 void AppShellPage::_show(const QString& location) {

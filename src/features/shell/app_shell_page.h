@@ -9,6 +9,7 @@
 namespace zanthe::shell {
 
 class ContentSurface;
+class PageWarmUp;
 class ShellSidebar;
 
 // The frame around every page: the window background with its two glows, the
@@ -23,15 +24,23 @@ public:
 
     QString currentPath() const { return currentPath_; }
     QWidget* page() const;
+    // Builds and draws every other page once, out of sight, so that its first visit
+    // costs what a later one does (see PageWarmUp). The host starts it once the
+    // window is up; the warm-up belongs to the shell and ends with it.
+    PageWarmUp* warmUpPages();
     ShellSidebar* sidebar() const { return sidebar_; }
 
     // Whether the startup update prompt has been handled this run.
     bool promptHandled() const { return promptHandled_; }
     void setPromptHandled(bool handled) { promptHandled_ = handled; }
 
+    // Whether warmUpPages() has been through every page.
+    bool pagesWarm() const { return pagesWarm_; }
+
 signals:
     // A new page is in place (not yet painted).
     void pageShown(const QString& path);
+    void pagesWarmed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +54,7 @@ private:
     ContentSurface* surface_;
     QString currentPath_;
     bool promptHandled_ = false;
+    bool pagesWarm_ = false;
     CachedPicture background_;
 };
 

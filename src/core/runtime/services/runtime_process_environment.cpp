@@ -1,5 +1,6 @@
 #include "core/runtime/services/runtime_process_environment.h"
 
+#include "core/async/worker_thread.h"
 #include "core/json/json_document.h"
 #include "core/models/catalog/model_catalog.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <functional>
 #include <set>
 
 namespace zanthe::runtime {
@@ -98,22 +100,29 @@ QCoro::Task<QProcessEnvironment> buildRuntimeProcessEnvironment(project::Project
 }
 
 QCoro::Task<QString> readOpenClawVersion(QString packageJsonPath) {
-    if (!QFileInfo(packageJsonPath).isFile()) {
-        co_return QString();
-    }
-    try {
-        QFile file(packageJsonPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            co_return QString();
+    // The runtime's package.json is large (over 80 kB): parsed off the event loop.
+    QString version;
+    // Named, never a temporary in the co_await expression: GCC 12 destroys such a
+    // temporary twice.
+    std::function<void()> read = [&version, packageJsonPath] {
+        if (!QFileInfo(packageJsonPath).isFile()) {
+            return;
         }
-        const json::Json document = json::parseJson(file.readAll());
-        if (!document.is_object() || !document.contains("version") || document["version"].is_null()) {
-            co_return QString();
+        try {
+            QFile file(packageJsonPath);
+            if (!file.open(QIODevice::ReadOnly)) {
+                return;
+            }
+            const json::Json document = json::parseJson(file.readAll());
+            if (document.is_object() && document.contains("version") && !document["version"].is_null()) {
+                version = json::toQString(document["version"]).trimmed();
+            }
+        } catch (const std::exception&) {
+            version.clear();
         }
-        co_return json::toQString(document["version"]).trimmed();
-    } catch (const std::exception&) {
-        co_return QString();
-    }
+    };
+    co_await async::runOnWorkerThread(std::move(read));
+    co_return version;
 }
 
 } // namespace zanthe::runtime
