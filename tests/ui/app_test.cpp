@@ -2,6 +2,7 @@
 #include "app/host/window_options.h"
 #include "app/router/app_router.h"
 #include "app/theme/app_theme.h"
+#include "features/shared/page_content_layout.h"
 #include "features/shell/app_shell_page.h"
 #include "features/shell/content_surface.h"
 #include "features/shell/nav_tile.h"
@@ -167,6 +168,29 @@ TEST(ZantheApp, ThePageScrollBarStaysInsideTheRoundedContentPanel) {
     panel.addRoundedRect(QRectF(surface->rect()), shell::ContentSurface::kRadius, shell::ContentSurface::kRadius);
     EXPECT_TRUE(panel.contains(onSurface)) << "groove right " << onSurface.right() << ", bottom " << onSurface.bottom();
     EXPECT_LT(onSurface.right(), surface->width() - 2);
+}
+
+TEST(ZantheApp, ScrolledContentIsCutBeforeThePanelsRoundedCorners) {
+    Mounted app;
+    app.router().go(app::routes::logs);
+    auto* surface = app.root->findChild<QWidget*>(QStringLiteral("contentSurface"));
+    auto* scroll = app.root->shell()->page()->findChild<QScrollArea*>(QStringLiteral("pageContentScroll"));
+    auto* frame = app.root->shell()->page()->findChild<QWidget*>(QStringLiteral("pageContentFrame"));
+    ASSERT_TRUE(surface && scroll && frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);  // cards cross the bottom
+
+    // What can be seen of the content: the viewport, across the width of the cards.
+    const QRect viewport(scroll->viewport()->mapTo(surface, QPoint(0, 0)), scroll->viewport()->size());
+    const QRect cards = QRect(frame->mapTo(surface, QPoint(0, 0)), frame->size())
+                            .marginsRemoved(shared::PageContentLayout::kOuterMargin);
+    const QRectF seen = QRectF(viewport.intersected(cards)).adjusted(0, 0, -1, -1);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(surface->rect()), shell::ContentSurface::kRadius, shell::ContentSurface::kRadius);
+    for (const QPointF corner : {seen.bottomLeft(), seen.bottomRight()}) {
+        EXPECT_TRUE(panel.contains(corner)) << corner.x() << "," << corner.y() << " of " << surface->width() << "x"
+                                            << surface->height();
+    }
 }
 
 TEST(WindowOptions, CentresOnTheDisplayUnderTheCursor) {

@@ -42,10 +42,10 @@ struct ScrollbarLook {
     int thickness = 8;
     QColor thumb;
     // The page's scroll bar: its gap to the content panel's right edge, and its end
-    // above the panel's bottom edge (the panel's corner radius, so that the bar
-    // never runs into the rounded corner).
+    // above the page's bottom edge (which lies 6 px above the panel's: together the
+    // panel's corner radius, so that the bar never runs into the rounded corner).
     int pageInset = 4;
-    int pageBottomInset = 24;
+    int pageBottomInset = 18;
 };
 struct DialogLook {
     int radius = 18;

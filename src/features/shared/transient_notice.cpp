@@ -59,13 +59,14 @@ void showTransientNotice(QWidget* page, const QString& text, NoticeAction action
         shown->deleteLater();
         shown->hide();
     }
-    auto* notice = new TransientNotice(window, text, std::move(action));
+    auto* notice = new TransientNotice(window, text, std::move(action), page);
     QObject::connect(page, &QObject::destroyed, notice, &QObject::deleteLater);
     notice->show();
     notice->raise();
 }
 
-TransientNotice::TransientNotice(QWidget* window, const QString& text, NoticeAction action) : QWidget(window) {
+TransientNotice::TransientNotice(QWidget* window, const QString& text, NoticeAction action, QWidget* page)
+    : QWidget(window), page_(page) {
     setObjectName(QStringLiteral("transientNotice"));
     label_ = theme::makeLabel(shortened(text), theme::TextStyle::bodyMedium, theme::TextTone::onAction, this);
     label_->setObjectName(QStringLiteral("transientNoticeText"));
@@ -110,10 +111,13 @@ bool TransientNotice::eventFilter(QObject* watched, QEvent* event) {
 
 void TransientNotice::_place() {
     QWidget* window = parentWidget();
+    // Centred over the page, not the window: the sidebar is not what it reports on.
+    const QRect over = page_ && window->isAncestorOf(page_) ? QRect(page_->mapTo(window, QPoint(0, 0)), page_->size())
+                                                            : window->rect();
     const int width = std::clamp(sizeHint().width(), 240 + 2 * kShadow,
-                                 std::max(240, std::min(kMaxWidth + 2 * kShadow, window->width() - 48)));
+                                 std::max(240, std::min(kMaxWidth + 2 * kShadow, over.width() - 48)));
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    const int left = (window->width() - width) / 2;
+    const int left = std::clamp(over.center().x() + 1 - width / 2, 0, std::max(0, window->width() - width));
     const QRect bottom(left, window->height() - kEdgeGap - height, width, height);
     const QRect top(left, std::min(kTopGap, std::max(0, window->height() - height)), width, height);
     // The bottom unless it covers a button and the top covers fewer.

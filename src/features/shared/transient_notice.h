@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ struct NoticeAction {
 //
 // The text is shown as plain text, never as markup, and cut after about 300
 // characters. A null or hidden page shows nothing. A newer notice replaces the one shown. It
-// stands at the bottom of the window unless it would cover a button there (the one
+// stands at the bottom of the window, centred over the page, unless it would cover a button there (the one
 // just pressed, or a page's main buttons); then it goes to the top.
 void showTransientNotice(QWidget* page, const QString& text);
 void showTransientNotice(QWidget* page, const QString& text, NoticeAction action);
@@ -41,7 +42,9 @@ public:
     // A notice with an action stays long enough to reach its button.
     static constexpr int kShownWithActionMilliseconds = 8000;
 
-    TransientNotice(QWidget* window, const QString& text, NoticeAction action = {});
+    // Shown in `window`, centred over `page` (the page it reports on; the window when
+    // there is none).
+    TransientNotice(QWidget* window, const QString& text, NoticeAction action = {}, QWidget* page = nullptr);
 
     QString text() const;
     QPushButton* actionButton() const { return actionButton_; }
@@ -55,6 +58,7 @@ private:
 
     QLabel* label_;
     QPushButton* actionButton_ = nullptr;
+    QPointer<QWidget> page_;
 };
 
 } // namespace zanthe::shared

@@ -93,7 +93,8 @@ void ContentSurface::resizeEvent(QResizeEvent* event) {
     const QSize buttons = titleBar_->sizeHint();
     titleBar_->setGeometry(width() - buttons.width() - 14, (WindowDragBand::kHeight - buttons.height()) / 2,
                            buttons.width(), buttons.height());
-    pageHost_->setGeometry(0, WindowDragBand::kHeight, width(), std::max(0, height() - WindowDragBand::kHeight));
+    pageHost_->setGeometry(0, WindowDragBand::kHeight, width(),
+                           std::max(0, height() - WindowDragBand::kHeight - kPageBottomGap));
 }
 
 void ContentSurface::paintEvent(QPaintEvent*) {

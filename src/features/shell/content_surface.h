@@ -41,6 +41,10 @@ class ContentSurface : public QWidget {
 public:
     static constexpr int kButtonsAreaWidth = 168;
     static constexpr int kRadius = 24;
+    // Pages end this far above the panel's bottom edge: content scrolled past it is
+    // cut there, where the rounded corners have not yet come in as far as the
+    // pages' 10 px side margins.
+    static constexpr int kPageBottomGap = 6;
 
     explicit ContentSurface(state::Container& container, QWidget* parent = nullptr);
 

@@ -192,6 +192,19 @@ TEST(TransientNotice, ShowsTextFromOutsideAsPlainTextAndCutsItShort) {
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
 }
 
+TEST(TransientNotice, StandsCentredOverThePageNotTheWindow) {
+    QWidget window;
+    window.resize(1080, 700);
+    auto* page = new QWidget(&window);
+    page->setGeometry(208, 64, 860, 624);  // beside a sidebar, as in the shell
+    window.show();
+    showTransientNotice(page, QStringLiteral("默认模型已保存。"));
+    auto* notice = window.findChild<TransientNotice*>();
+    ASSERT_TRUE(notice);
+    EXPECT_NEAR(notice->geometry().center().x(), 208 + 860 / 2, 1);
+    EXPECT_LE(notice->geometry().width(), 860);
+}
+
 TEST(PageContentLayout, ContentBuiltInPlaceIsLaidOutLikeHandedContent) {
     QWidget host;
     auto* frame = new PageContentLayout(PageContentWidth::compact, PageContentLayout::Scrolling::vertical, &host);

@@ -51,7 +51,8 @@ QCoro::Task<> StartupUpdatePrompt::_showUpdateDialog() {
     }
     const std::optional<QString> failure = co_await runLauncherUpdate(container, release);
     if (failure && shell) {
-        shared::showTransientNotice(shell, *failure);
+        // Over the page shown by then (the updates page), like every other notice.
+        shared::showTransientNotice(shell->page() ? shell->page() : shell.data(), *failure);
     }
 }
 
