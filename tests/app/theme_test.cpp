@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,4 +80,32 @@ TEST(ThemeModeToggle, StartsDarkAndSetsTheModeOfTheTappedPill) {
     QTest::mouseClick(dark, Qt::LeftButton);
     EXPECT_EQ(container.state(app::themeModeProvider).value(), ThemeMode::dark);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(Theme, RoundedBoxHasItsBorderRingAroundItsFillAndClearCorners) {
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        // A see-through fill: the border must not show through it.
+        theme::paintRoundedBox(painter, QRectF(image.rect()), 20, QColor(0, 0, 255, 128), QColor(255, 0, 0));
+    }
+    const struct {
+        QPoint at;
+        QColor expected;
+    } probes[] = {
+        {{100, 0}, QColor(255, 0, 0)},           // top edge
+        {{0, 50}, QColor(255, 0, 0)},            // left edge
+        {{199, 50}, QColor(255, 0, 0)},          // right edge
+        {{100, 99}, QColor(255, 0, 0)},          // bottom edge
+        {{100, 50}, QColor(0, 0, 255, 128)},     // inside
+        {{100, 2}, QColor(0, 0, 255, 128)},      // just inside the border
+        {{1, 1}, QColor(0, 0, 0, 0)},            // outside the rounded corner
+    };
+    for (const auto& probe : probes) {
+        const QColor seen = image.pixelColor(probe.at);
+        EXPECT_NEAR(seen.red(), probe.expected.red(), 2) << probe.at.x() << "," << probe.at.y();
+        EXPECT_NEAR(seen.blue(), probe.expected.blue(), 2) << probe.at.x() << "," << probe.at.y();
+        EXPECT_NEAR(seen.alpha(), probe.expected.alpha(), 2) << probe.at.x() << "," << probe.at.y();
+    }
 }

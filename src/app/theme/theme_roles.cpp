@@ -5,8 +5,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace zanthe::theme {
 
@@ -47,6 +50,21 @@ const char* surfaceName(SurfaceRole role) {
 }
 
 } // namespace
+
+void paintRoundedBox(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border) {
+    const QRectF inner = rect.adjusted(1, 1, -1, -1);
+    const qreal innerRadius = std::max<qreal>(0, radius - 1);
+    QPainterPath innerShape;
+    innerShape.addRoundedRect(inner, innerRadius, innerRadius);
+    QPainterPath ring;
+    ring.addRoundedRect(rect, radius, radius);
+    ring.addPath(innerShape);  // odd-even: the band between the two
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ring, border);
+    painter.fillPath(innerShape, fill);
+    painter.restore();
+}
 
 void paintFocusRing(QPainter& painter, const QWidget* widget, const QRectF& rect, qreal radius, const QColor& colour) {
     if (!widget->hasFocus()) {

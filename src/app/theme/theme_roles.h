@@ -73,6 +73,11 @@ QLabel* makeIcon(const QString& ligature, int pixelSize, TextTone tone = TextTon
 // every reparenting under the application style sheet walks the moved subtree.
 void repolish(QWidget* widget);
 
+// A rounded box filling `rect`: `fill` inside a 1 px `border`. The border is filled
+// as a ring rather than stroked: the same pixels, at a fraction of the cost of an
+// antialiased stroke along a large card's edge.
+void paintRoundedBox(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border);
+
 // Draws the keyboard focus ring (the theme's focus colour, 2 pixels, inside `rect`)
 // when `widget` has the focus; custom-painted controls call it last in paintEvent.
 // A control filled with the accent colour passes a contrasting `colour`.

@@ -1,6 +1,7 @@
 #include "features/shared/overlay_dialog.h"
 
 #include "app/theme/app_theme.h"
+#include "app/theme/theme_roles.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -13,11 +14,8 @@ namespace zanthe::shared {
 void DialogPanel::paintEvent(QPaintEvent*) {
     const auto& theme = theme::AppTheme::current();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme.palette.surfaceBorder, 1));
-    painter.setBrush(theme.dialog.background);
-    const qreal radius = theme.dialog.radius;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    theme::paintRoundedBox(painter, QRectF(rect()), theme.dialog.radius, theme.dialog.background,
+                           theme.palette.surfaceBorder);
 }
 
 OverlayDialog::OverlayDialog(QWidget* parent) : QDialog(parent ? parent->window() : nullptr) {

@@ -1,6 +1,7 @@
 #include "features/shared/workspace_shell_card.h"
 
 #include "app/theme/shell_palette.h"
+#include "app/theme/theme_roles.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -26,10 +27,7 @@ WorkspaceShellCard::WorkspaceShellCard(int innerSpace, int cornerRadius, QWidget
 void WorkspaceShellCard::paintEvent(QPaintEvent*) {
     const auto& palette = theme::ShellPalette::of(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.cardBorder, 1));
-    painter.setBrush(palette.cardBackground);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    theme::paintRoundedBox(painter, QRectF(rect()), radius_, palette.cardBackground, palette.cardBorder);
 }
 
 } // namespace zanthe::shared

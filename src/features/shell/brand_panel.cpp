@@ -110,10 +110,7 @@ bool BrandPanel::eventFilter(QObject* watched, QEvent* event) {
 void BrandPanel::paintEvent(QPaintEvent*) {
     const auto& palette = theme::ShellPalette::of(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.brandPanelBorder, 1));
-    painter.setBrush(palette.brandPanelBackground);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    theme::paintRoundedBox(painter, QRectF(rect()), 18, palette.brandPanelBackground, palette.brandPanelBorder);
 }
 
 } // namespace zanthe::shell

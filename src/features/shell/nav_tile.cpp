@@ -83,9 +83,8 @@ void NavTile::paintEvent(QPaintEvent*) {
 
     const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (selection_ > 0) {
-        painter.setPen(QPen(faded(palette.navSelectedBorder, selection_), 1));
-        painter.setBrush(faded(palette.navSelectedBackground, selection_));
-        painter.drawRoundedRect(tile, 14, 14);
+        theme::paintRoundedBox(painter, QRectF(rect()), 14, faded(palette.navSelectedBackground, selection_),
+                               faded(palette.navSelectedBorder, selection_));
     } else if (hovered_) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(faded(palette.navSelectedBackground, 0.5));

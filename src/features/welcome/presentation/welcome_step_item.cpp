@@ -89,10 +89,9 @@ void StepItem::setStep(int number, const QString& title, const QString& text, bo
 void StepItem::paintEvent(QPaintEvent*) {
     const theme::ShellPalette& palette = theme::ShellPalette::of(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.cardBorder, 1));
-    painter.setBrush(current_ || underMouse() ? palette.stepActiveBackground : palette.stepIdleBackground);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    theme::paintRoundedBox(painter, QRectF(rect()), 14,
+                           current_ || underMouse() ? palette.stepActiveBackground : palette.stepIdleBackground,
+                           palette.cardBorder);
     theme::paintFocusRing(painter, this, rect(), 14);
 }
 
