@@ -5,8 +5,8 @@
 
 namespace zanthe::shared {
 
-QWidget* centred(QWidget* content) {
-    auto* box = new QWidget;
+QWidget* centred(QWidget* content, QWidget* parent) {
+    auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->addStretch(1);
     layout->addWidget(content, 0, Qt::AlignHCenter);

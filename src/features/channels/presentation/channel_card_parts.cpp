@@ -79,7 +79,7 @@ void StatusPill::setValue(const QString& value) {
 }
 
 ExpandableChannelCard::ExpandableChannelCard(const QString& icon, const QString& title, const QString& subtitle,
-                                             QWidget* body, QWidget* parent)
+                                             QWidget* parent)
     : WorkspaceShellCard(kDefaultInnerSpace, kDefaultCornerRadius, parent), expansion_(new QVariantAnimation(this)) {
     QVBoxLayout* column = contentLayout();
     column->setSpacing(0);
@@ -136,8 +136,8 @@ ExpandableChannelCard::ExpandableChannelCard(const QString& icon, const QString&
     bodyColumn->setContentsMargins(0, 16, 0, 0);
     bodyColumn->setSpacing(16);
     bodyColumn->addWidget(new CardSeparator(bodyFrame_));
-    body->setParent(bodyFrame_);
-    bodyColumn->addWidget(body);
+    body_ = new QWidget(bodyFrame_);
+    bodyColumn->addWidget(body_);
     bodyFrame_->setVisible(false);
     column->addWidget(bodyFrame_);
 

@@ -52,13 +52,13 @@ private:
 // click toggles), a status pill with the switch, and a toggle button "展开配置" /
 // "收起配置". From kWideWidth pixels the pill and button stand in a column at the
 // right (at most 340 wide); narrower, everything stacks. The body shows under a
-// thin line while expanded, opening and closing over 180 ms.
+// thin line while expanded, opening and closing over 180 ms; the caller fills body().
 class ExpandableChannelCard : public shared::WorkspaceShellCard {
     Q_OBJECT
 public:
     static constexpr int kWideWidth = 760;
 
-    ExpandableChannelCard(const QString& icon, const QString& title, const QString& subtitle, QWidget* body,
+    ExpandableChannelCard(const QString& icon, const QString& title, const QString& subtitle,
                           QWidget* parent = nullptr);
 
     void setExpanded(bool expanded);
@@ -67,6 +67,8 @@ public:
     ChannelSwitch* channelSwitch() const { return switch_; }
     QPushButton* toggleButton() const { return toggle_; }
     QWidget* bodyFrame() const { return bodyFrame_; }
+    // The empty widget under the line for the caller to fill (built in place).
+    QWidget* body() const { return body_; }
 
 signals:
     // The user asked to expand (true) or collapse (false).
@@ -87,6 +89,7 @@ private:
     QWidget* side_;
     QVBoxLayout* sideColumn_;
     QWidget* bodyFrame_;
+    QWidget* body_;
     QVariantAnimation* expansion_;
     bool expanded_ = false;
     bool wide_ = true;

@@ -34,8 +34,8 @@ namespace {
 
 const QString kTelegramIncomplete = QStringLiteral("启用 Telegram 时，请先填写 Bot Token 和管理员 ID。");
 
-QProgressBar* indeterminateBar(int width) {
-    auto* bar = new QProgressBar;
+QProgressBar* indeterminateBar(int width, QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     if (width > 0) {
@@ -48,13 +48,12 @@ QProgressBar* indeterminateBar(int width) {
 // Two fields side by side from 720 pixels, else stacked.
 class FieldPair : public QWidget {
 public:
-    FieldPair(QWidget* first, QWidget* second) {
+    explicit FieldPair(QWidget* parent) : QWidget(parent) {
         layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
         layout_->setContentsMargins(0, 0, 0, 0);
         layout_->setSpacing(16);
-        layout_->addWidget(first, 1);
-        layout_->addWidget(second, 1);
     }
+    void add(QWidget* field) { layout_->addWidget(field, 1); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -76,14 +75,15 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
     return row;
 }
 
-QPushButton* namedButton(const QString& text, theme::ButtonVariant variant, const char* name) {
-    auto* button = theme::makeButton(text, variant);
+QPushButton* namedButton(const QString& text, theme::ButtonVariant variant, const char* name, QWidget* parent) {
+    auto* button = theme::makeButton(text, variant, parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
 
-QLabel* namedLabel(const QString& text, theme::TextStyle style, theme::TextTone tone, const char* name) {
-    auto* label = theme::makeLabel(text, style, tone);
+QLabel* namedLabel(const QString& text, theme::TextStyle style, theme::TextTone tone, const char* name,
+                   QWidget* parent) {
+    auto* label = theme::makeLabel(text, style, tone, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -109,77 +109,88 @@ std::pair<QString, QString> ChannelsPage::wechatHeadline(bool installed, bool en
 ChannelsPage::ChannelsPage(state::Container& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("channelsPage"));
     stack_ = new QStackedLayout(this);
-    loading_ = shared::centred(indeterminateBar(160));
+    loading_ = shared::centred(indeterminateBar(160, nullptr), this);
     loading_->setObjectName(QStringLiteral("channelsLoading"));
     stack_->addWidget(loading_);
-    failure_ = namedLabel(QString(), theme::TextStyle::bodyLarge, theme::TextTone::standard, "channelsLoadError");
+    failure_ = namedLabel(QString(), theme::TextStyle::bodyLarge, theme::TextTone::standard, "channelsLoadError", nullptr);
     failure_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(shared::centred(failure_));
+    stack_->addWidget(shared::centred(failure_, this));
 
+    // Built in place, top-down: moving a finished tree into the page would walk it again.
     auto* frame = new shared::PageContentLayout(shared::PageContentWidth::fluid,
-                                                shared::PageContentLayout::Scrolling::vertical);
+                                                shared::PageContentLayout::Scrolling::vertical, this);
     loaded_ = frame;
     stack_->addWidget(loaded_);
     QVBoxLayout* cards = frame->makeColumn();
 
     // WeChat.
-    auto* wechatBody = new QWidget;
+    wechatLoading_ = shared::centred(indeterminateBar(160, nullptr), frame->content());
+    wechatLoading_->setObjectName(QStringLiteral("wechatLoading"));
+    wechatCard_ = new ExpandableChannelCard(QStringLiteral("chat_bubble"), QStringLiteral("微信"),
+                                            QStringLiteral("安装微信插件后，按提示扫码即可完成接入。"), frame->content());
+    wechatCard_->setObjectName(QStringLiteral("wechatConnectCard"));
+    QWidget* wechatBody = wechatCard_->body();
     auto* wechatColumn = new QVBoxLayout(wechatBody);
     wechatColumn->setContentsMargins(0, 0, 0, 0);
     wechatColumn->setSpacing(14);
-    auto* headlineBox = new QFrame;
+    auto* headlineBox = new QFrame(wechatBody);
     theme::setSurfaceRole(headlineBox, theme::SurfaceRole::hint);
     auto* headlineColumn = new QVBoxLayout(headlineBox);
     headlineColumn->setContentsMargins(16, 14, 16, 14);
     headlineColumn->setSpacing(6);
-    wechatHeadline_ = namedLabel(QString(), theme::TextStyle::titleMedium, theme::TextTone::standard, "wechatHeadline");
-    wechatDetail_ = namedLabel(QString(), theme::TextStyle::bodyMedium, theme::TextTone::secondary, "wechatDetail");
+    wechatHeadline_ = namedLabel(QString(), theme::TextStyle::titleMedium, theme::TextTone::standard, "wechatHeadline",
+                                 headlineBox);
+    wechatDetail_ = namedLabel(QString(), theme::TextStyle::bodyMedium, theme::TextTone::secondary, "wechatDetail",
+                               headlineBox);
     headlineColumn->addWidget(wechatHeadline_);
     headlineColumn->addWidget(wechatDetail_);
     wechatColumn->addWidget(headlineBox);
-    wechatProgressBox_ = new QFrame;
+    wechatProgressBox_ = new QFrame(wechatBody);
     wechatProgressBox_->setObjectName(QStringLiteral("wechatProgressBox"));
     theme::setSurfaceRole(wechatProgressBox_, theme::SurfaceRole::tinted);
     auto* progressColumn = new QVBoxLayout(wechatProgressBox_);
     progressColumn->setContentsMargins(16, 12, 16, 12);
     progressColumn->setSpacing(8);
-    progressColumn->addWidget(indeterminateBar(0));
-    wechatProgress_ = namedLabel(QString(), theme::TextStyle::bodyMedium, theme::TextTone::standard, "wechatProgress");
+    progressColumn->addWidget(indeterminateBar(0, wechatProgressBox_));
+    wechatProgress_ = namedLabel(QString(), theme::TextStyle::bodyMedium, theme::TextTone::standard, "wechatProgress",
+                                 wechatProgressBox_);
     progressColumn->addWidget(wechatProgress_);
     wechatColumn->addWidget(wechatProgressBox_);
-    wechatPrimary_ = namedButton(QStringLiteral("安装插件"), theme::ButtonVariant::filled, "wechatPrimary");
-    wechatOpenQr_ = namedButton(QStringLiteral("打开二维码"), theme::ButtonVariant::outlined, "wechatOpenQr");
-    wechatRefresh_ = namedButton(QStringLiteral("刷新状态"), theme::ButtonVariant::outlined, "wechatRefresh");
-    wechatClear_ = namedButton(QStringLiteral("清空设置"), theme::ButtonVariant::text, "wechatClear");
+    wechatPrimary_ = namedButton(QStringLiteral("安装插件"), theme::ButtonVariant::filled, "wechatPrimary", wechatBody);
+    wechatOpenQr_ = namedButton(QStringLiteral("打开二维码"), theme::ButtonVariant::outlined, "wechatOpenQr", wechatBody);
+    wechatRefresh_ = namedButton(QStringLiteral("刷新状态"), theme::ButtonVariant::outlined, "wechatRefresh", wechatBody);
+    wechatClear_ = namedButton(QStringLiteral("清空设置"), theme::ButtonVariant::text, "wechatClear", wechatBody);
     wechatColumn->addLayout(buttonRow({wechatPrimary_, wechatOpenQr_, wechatRefresh_, wechatClear_}));
-    wechatCard_ = new ExpandableChannelCard(QStringLiteral("chat_bubble"), QStringLiteral("微信"),
-                                            QStringLiteral("安装微信插件后，按提示扫码即可完成接入。"), wechatBody);
-    wechatCard_->setObjectName(QStringLiteral("wechatConnectCard"));
-    wechatLoading_ = shared::centred(indeterminateBar(160));
-    wechatLoading_->setObjectName(QStringLiteral("wechatLoading"));
     cards->addWidget(wechatLoading_);
     cards->addWidget(wechatCard_);
 
     // Telegram.
-    auto* telegramBody = new QWidget;
+    telegramCard_ = new ExpandableChannelCard(QStringLiteral("send"), QStringLiteral("Telegram"),
+                                              QStringLiteral("Bot Token、管理员设置以及配对审核都收在这里。"), frame->content());
+    telegramCard_->setObjectName(QStringLiteral("telegramConfigCard"));
+    QWidget* telegramBody = telegramCard_->body();
     auto* telegramColumn = new QVBoxLayout(telegramBody);
     telegramColumn->setContentsMargins(0, 0, 0, 0);
     telegramColumn->setSpacing(14);
-    tokenField_ = new ConfigField(QStringLiteral("Bot Token"), QStringLiteral("在 @BotFather 创建机器人后可以拿到这个 Token。"), true);
+    auto* fields = new FieldPair(telegramBody);
+    tokenField_ = new ConfigField(QStringLiteral("Bot Token"), QStringLiteral("在 @BotFather 创建机器人后可以拿到这个 Token。"), true,
+                                  fields);
     tokenField_->edit()->setObjectName(QStringLiteral("telegramToken"));
     tokenField_->revealButton()->setObjectName(QStringLiteral("telegramTokenReveal"));
-    adminField_ = new ConfigField(QStringLiteral("管理员 ID"), QStringLiteral("只允许这个 Telegram 用户作为机器人管理员。"));
+    adminField_ = new ConfigField(QStringLiteral("管理员 ID"), QStringLiteral("只允许这个 Telegram 用户作为机器人管理员。"), false,
+                                  fields);
     adminField_->edit()->setObjectName(QStringLiteral("telegramAdmin"));
-    telegramColumn->addWidget(new FieldPair(tokenField_, adminField_));
-    telegramSave_ = namedButton(QStringLiteral("保存 Telegram 配置"), theme::ButtonVariant::filled, "telegramSave");
-    telegramPairing_ = namedButton(QStringLiteral("查看配对管理"), theme::ButtonVariant::outlined, "telegramPairing");
-    telegramClear_ = namedButton(QStringLiteral("清空设置"), theme::ButtonVariant::text, "telegramClear");
+    fields->add(tokenField_);
+    fields->add(adminField_);
+    telegramColumn->addWidget(fields);
+    telegramSave_ = namedButton(QStringLiteral("保存 Telegram 配置"), theme::ButtonVariant::filled, "telegramSave", telegramBody);
+    telegramPairing_ =
+        namedButton(QStringLiteral("查看配对管理"), theme::ButtonVariant::outlined, "telegramPairing", telegramBody);
+    telegramClear_ = namedButton(QStringLiteral("清空设置"), theme::ButtonVariant::text, "telegramClear", telegramBody);
     telegramColumn->addLayout(buttonRow({telegramSave_, telegramPairing_, telegramClear_}));
-    telegramHint_ = namedLabel(kTelegramIncomplete, theme::TextStyle::bodySmall, theme::TextTone::error, "telegramHint");
+    telegramHint_ = namedLabel(kTelegramIncomplete, theme::TextStyle::bodySmall, theme::TextTone::error, "telegramHint",
+                               telegramBody);
     telegramColumn->addWidget(telegramHint_);
-    telegramCard_ = new ExpandableChannelCard(QStringLiteral("send"), QStringLiteral("Telegram"),
-                                              QStringLiteral("Bot Token、管理员设置以及配对审核都收在这里。"), telegramBody);
-    telegramCard_->setObjectName(QStringLiteral("telegramConfigCard"));
     cards->addWidget(telegramCard_);
     cards->addStretch(1);
 

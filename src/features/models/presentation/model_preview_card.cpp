@@ -20,10 +20,12 @@ namespace zanthe::models {
 // One captioned box of the preview on the card's tile background.
 class PreviewTile : public shared::WorkspaceShellCard {
 public:
-    PreviewTile(const QString& caption, const QString& objectName) : shared::WorkspaceShellCard(16, 18) {
+    PreviewTile(const QString& caption, const QString& objectName, QWidget* parent)
+        : shared::WorkspaceShellCard(16, 18, parent) {
         setObjectName(objectName);
         contentLayout()->setSpacing(12);
-        contentLayout()->addWidget(theme::makeLabel(caption, theme::TextStyle::titleSmall, theme::TextTone::secondary));
+        contentLayout()->addWidget(
+            theme::makeLabel(caption, theme::TextStyle::titleSmall, theme::TextTone::secondary, this));
     }
 };
 
@@ -44,9 +46,9 @@ QIcon currentMark(bool current) {
 }
 
 // A value chip of the preview ("PreviewChip").
-QLabel* makePreviewChip(const QString& text) {
+QLabel* makePreviewChip(const QString& text, QWidget* parent) {
     // Chips wrap to new rows; a chip longer than a row is cut, its text in a tool tip.
-    auto* chip = new shared::ElidedLabel(text);
+    auto* chip = new shared::ElidedLabel(text, parent);
     theme::setTextStyle(chip, theme::TextStyle::labelLarge, theme::TextTone::pillValue);
     chip->setObjectName(QStringLiteral("modelPreviewChip"));
     theme::setSurfaceRole(chip, theme::SurfaceRole::chip);
@@ -58,7 +60,7 @@ QLabel* makePreviewChip(const QString& text) {
 void fillChips(PreviewTile* tile, const QStringList& texts) {
     QWidget* box = tile->findChild<QWidget*>(QStringLiteral("modelPreviewChips"));
     if (!box) {
-        box = new QWidget;
+        box = new QWidget(tile);
         box->setObjectName(QStringLiteral("modelPreviewChips"));
         new ChipFlowLayout(box);
         tile->contentLayout()->addWidget(box);
@@ -67,12 +69,13 @@ void fillChips(PreviewTile* tile, const QStringList& texts) {
     auto* flow = static_cast<ChipFlowLayout*>(box->layout());
     flow->clear();
     if (texts.isEmpty()) {
-        auto* none = theme::makeLabel(QStringLiteral("暂无"), theme::TextStyle::bodyMedium, theme::TextTone::secondary);
+        auto* none =
+            theme::makeLabel(QStringLiteral("暂无"), theme::TextStyle::bodyMedium, theme::TextTone::secondary, box);
         none->setObjectName(QStringLiteral("modelPreviewNone"));
         flow->addWidget(none);
     }
     for (const QString& text : texts) {
-        flow->addWidget(makePreviewChip(text));
+        flow->addWidget(makePreviewChip(text, box));
     }
 }
 
@@ -82,8 +85,8 @@ ModelPreviewCard::ModelPreviewCard(QWidget* parent) : shared::SectionCard(QStrin
     setObjectName(QStringLiteral("modelPreviewCard"));
     body()->setSpacing(14);
 
-    auto* primaryTile = new PreviewTile(QStringLiteral("默认模型"), QStringLiteral("modelPrimaryTile"));
-    primaryDropdown_ = new QComboBox;
+    auto* primaryTile = new PreviewTile(QStringLiteral("默认模型"), QStringLiteral("modelPrimaryTile"), this);
+    primaryDropdown_ = new QComboBox(primaryTile);
     primaryDropdown_->setObjectName(QStringLiteral("modelPrimaryDropdown"));
     primaryDropdown_->setPlaceholderText(QStringLiteral("暂无"));
     primaryDropdown_->setMaxVisibleItems(8);
@@ -96,8 +99,8 @@ ModelPreviewCard::ModelPreviewCard(QWidget* parent) : shared::SectionCard(QStrin
 
     chipTiles_ = new QBoxLayout(QBoxLayout::TopToBottom);
     chipTiles_->setSpacing(14);
-    registeredTile_ = new PreviewTile(QStringLiteral("已注册模型"), QStringLiteral("modelRegisteredTile"));
-    fallbackTile_ = new PreviewTile(QStringLiteral("回退模型"), QStringLiteral("modelFallbackTile"));
+    registeredTile_ = new PreviewTile(QStringLiteral("已注册模型"), QStringLiteral("modelRegisteredTile"), this);
+    fallbackTile_ = new PreviewTile(QStringLiteral("回退模型"), QStringLiteral("modelFallbackTile"), this);
     chipTiles_->addWidget(registeredTile_, 1);
     chipTiles_->addWidget(fallbackTile_, 1);
     body()->addLayout(chipTiles_);

@@ -29,26 +29,25 @@ ModelsPage::ModelsPage(state::Container& container, QWidget* parent) : QWidget(p
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
-    loading_ = shared::centred(spinner);
+    loading_ = shared::centred(spinner, this);
     stack_->addWidget(loading_);
 
     failure_ = theme::makeLabel(QString(), theme::TextStyle::bodyLarge);
     failure_->setObjectName(QStringLiteral("modelsLoadError"));
     failure_->setWordWrap(true);
     failure_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(shared::centred(failure_));
+    stack_->addWidget(shared::centred(failure_, this));
 
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    preview_ = new ModelPreviewCard;
-    registry_ = new ModelRegistryCard;
+    // Built in place, top-down: moving a finished tree into the page would walk it again.
+    auto* frame = new shared::PageContentLayout(shared::PageContentWidth::fluid,
+                                                shared::PageContentLayout::Scrolling::vertical, this);
+    QVBoxLayout* column = frame->makeColumn(16);
+    preview_ = new ModelPreviewCard(frame->content());
+    registry_ = new ModelRegistryCard(frame->content());
     column->addWidget(preview_);
     column->addWidget(registry_);
     column->addStretch(1);
-    loaded_ = new shared::PageContentLayout(body, shared::PageContentWidth::fluid,
-                                            shared::PageContentLayout::Scrolling::vertical);
+    loaded_ = frame;
     stack_->addWidget(loaded_);
 
     connect(preview_, &ModelPreviewCard::primaryChosen, this, [this](const QString& ref) {
