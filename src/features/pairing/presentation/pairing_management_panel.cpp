@@ -104,9 +104,12 @@ QString valueOr(const QString& value, const QString& fallback) {
 
 // The metadata is compact JSON, so a long user name makes one long word there,
 // which a wrapping label cannot break: it would widen the page instead. Runs longer
-// than this get an invisible break opportunity (U+200B) after every character
-// beyond it, so that they wrap anywhere; shorter texts are left as they are.
+// than this get an invisible break opportunity (U+200B) every kBreakEvery
+// characters, so that they wrap close to the edge; shorter texts are left as they
+// are. (A break point after every character made each one a text run of its own:
+// a 200-character name then cost the page switch about 15 ms of text shaping.)
 constexpr int kLongestUnbrokenRun = 32;
+constexpr int kBreakEvery = 8;
 constexpr QChar kBreakPoint(0x200B);
 
 QString wrappableAnywhere(const QString& text) {
@@ -116,7 +119,7 @@ QString wrappableAnywhere(const QString& text) {
     for (const QChar c : text) {
         shown += c;
         run = c.isSpace() ? 0 : run + 1;
-        if (run >= kLongestUnbrokenRun) {
+        if (run >= kLongestUnbrokenRun && run % kBreakEvery == 0) {
             shown += kBreakPoint;
         }
     }
