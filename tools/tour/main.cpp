@@ -5,6 +5,8 @@
 //   --bench-pages N        time N rounds of page switches, print the figures and quit
 //                          (once the pages are warmed up, as a user's first click finds them)
 //   --cold                 leave the pages cold: no warm-up after the first frame
+//   --bench-follow S       follow the log on the logs page for S seconds: event-loop lag
+//                          and switches away and back, print the figures and quit
 //   --icons DIR            write the application icon as DIR/hicolor/<N>x<N>/apps/zanthe.png
 
 #include "desktop_plugins.h"
@@ -29,6 +31,7 @@ struct Switches {
     bool firstFrame = false;
     int benchRounds = 0;
     bool cold = false;
+    int followSeconds = 0;
 };
 
 QCoro::Task<> start(zanthe::app::HostPlugins plugins, Switches switches) {
@@ -42,6 +45,8 @@ QCoro::Task<> start(zanthe::app::HostPlugins plugins, Switches switches) {
         QCoreApplication::exit(co_await renderScreenshots(root, switches.screenshotDir));
     } else if (switches.benchRounds > 0) {
         QCoreApplication::exit(co_await measurePageSwitches(root, switches.benchRounds));
+    } else if (switches.followSeconds > 0) {
+        QCoreApplication::exit(co_await measureWhileFollowing(root, switches.followSeconds));
     }
 }
 
@@ -70,18 +75,21 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption firstFrame(QStringLiteral("first-frame"), QStringLiteral("Report the first frame."));
     const QCommandLineOption bench(QStringLiteral("bench-pages"), QStringLiteral("Time page switches."),
                                    QStringLiteral("ROUNDS"));
+    const QCommandLineOption follow(QStringLiteral("bench-follow"), QStringLiteral("Measure while following the log."),
+                                    QStringLiteral("SECONDS"));
     const QCommandLineOption cold(QStringLiteral("cold"), QStringLiteral("No page warm-up after the first frame."));
     const QCommandLineOption icons(QStringLiteral("icons"), QStringLiteral("Write the application icon to DIR."),
                                    QStringLiteral("DIR"));
     parser.addHelpOption();
-    parser.addOptions({screenshots, firstFrame, bench, cold, icons});
+    parser.addOptions({screenshots, firstFrame, bench, follow, cold, icons});
     parser.process(app);
     if (parser.isSet(icons)) {
         return writeIcons(parser.value(icons));
     }
     Switches switches{parser.value(screenshots), parser.isSet(firstFrame), parser.value(bench).toInt(),
-                      parser.isSet(cold)};
-    if (switches.screenshotDir.isEmpty() && !switches.firstFrame && switches.benchRounds <= 0) {
+                      parser.isSet(cold), parser.value(follow).toInt()};
+    if (switches.screenshotDir.isEmpty() && !switches.firstFrame && switches.benchRounds <= 0 &&
+        switches.followSeconds <= 0) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }

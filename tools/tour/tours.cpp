@@ -3,6 +3,7 @@
 #include "ui/zanthe_app.h"
 #include "app/providers/theme_mode_provider.h"
 #include "app/router/app_router.h"
+#include "app/router/routes.h"
 #include "features/shell/app_shell_page.h"
 #include "features/shared/transient_notice.h"
 
@@ -235,6 +236,65 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
                     qPrintable(summary(times.mid(1).isEmpty() ? times : times.mid(1))));
     }
     std::printf("rss-after-all-pages-kb %ld\n", residentKilobytes());
+    std::fflush(stdout);
+    co_return 0;
+}
+
+QCoro::Task<int> measureWhileFollowing(zanthe::ui::ZantheApp* root, int seconds) {
+    namespace routes = zanthe::app::routes;
+    QPointer<QWidget> window(root->window());
+    auto& router = root->container().read(zanthe::app::appRouterProvider);
+    QElapsedTimer warming;
+    warming.start();
+    while (window && !root->shell()->pagesWarm() && warming.elapsed() < 3000) {
+        co_await pause(10);
+    }
+    router.go(routes::logs);
+    co_await pause(1000);  // the first read is done; from here on the page follows
+
+    // How late a 10 ms timer fires while the page follows: the event loop's lag.
+    QList<double> lateness;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 expected = clock.nsecsElapsed() + 10'000'000;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        lateness.append(std::max<qint64>(0, now - expected) / 1e6);
+        expected = now + 10'000'000;
+    });
+    tick.start(10);
+    co_await pause(seconds * 1000);
+    tick.stop();
+
+    // Switches away from the following page and back.
+    QList<double> away;
+    QList<double> back;
+    for (int round = 0; round < 10 && window; ++round) {
+        for (const auto& [route, times] : {std::pair{routes::welcome, &away}, std::pair{routes::logs, &back}}) {
+            QElapsedTimer timer;
+            timer.start();
+            router.go(route);
+            waitForFrame(root->shell()->page());
+            times->append(timer.nsecsElapsed() / 1e6);
+            co_await pause(route == routes::logs ? 600 : 30);  // the logs page follows again
+        }
+    }
+    if (!window) {
+        co_return 1;
+    }
+    auto summary = [](QList<double> times) {
+        std::sort(times.begin(), times.end());
+        return QStringLiteral("median %1 p99 %2 max %3")
+            .arg(times[times.size() / 2], 0, 'f', 2)
+            .arg(times[static_cast<int>(times.size() * 0.99)], 0, 'f', 2)
+            .arg(times.back(), 0, 'f', 2);
+    };
+    std::printf("timer-lateness-ms while following %s (n=%lld)\n", qPrintable(summary(lateness)),
+                static_cast<long long>(lateness.size()));
+    std::printf("switch-wall-ms from the following logs page %s\n", qPrintable(summary(away)));
+    std::printf("switch-wall-ms to the logs page %s\n", qPrintable(summary(back)));
     std::fflush(stdout);
     co_return 0;
 }
