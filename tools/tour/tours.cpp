@@ -58,6 +58,16 @@ double threadCpuMilliseconds() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// "median M pP Q max X" of `times` (not empty), in milliseconds.
+QString summaryOf(QList<double> times, int percentile) {
+    std::sort(times.begin(), times.end());
+    return QStringLiteral("median %1 p%2 %3 max %4")
+        .arg(times[times.size() / 2], 0, 'f', 2)
+        .arg(percentile)
+        .arg(times[static_cast<int>(times.size() * percentile / 100.0)], 0, 'f', 2)
+        .arg(times.back(), 0, 'f', 2);
+}
+
 // Notices the first paint of a widget.
 class PaintWatch : public QObject {
 public:
@@ -217,13 +227,7 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
         }
     }
     co_await pause(500);
-    auto summary = [](QList<double> times) {
-        std::sort(times.begin(), times.end());
-        return QStringLiteral("median %1 p90 %2 max %3")
-            .arg(times[times.size() / 2], 0, 'f', 2)
-            .arg(times[static_cast<int>(times.size() * 0.9)], 0, 'f', 2)
-            .arg(times.back(), 0, 'f', 2);
-    };
+    auto summary = [](const QList<double>& times) { return summaryOf(times, 90); };
     std::printf("page-switch-wall-ms %s (n=%lld)\n", qPrintable(summary(wall)), static_cast<long long>(wall.size()));
     std::printf("page-switch-cpu-ms %s\n", qPrintable(summary(cpu)));
     for (auto [route, times] : cpuByRoute.asKeyValueRange()) {
@@ -284,13 +288,7 @@ QCoro::Task<int> measureWhileFollowing(zanthe::ui::ZantheApp* root, int seconds)
     if (!window) {
         co_return 1;
     }
-    auto summary = [](QList<double> times) {
-        std::sort(times.begin(), times.end());
-        return QStringLiteral("median %1 p99 %2 max %3")
-            .arg(times[times.size() / 2], 0, 'f', 2)
-            .arg(times[static_cast<int>(times.size() * 0.99)], 0, 'f', 2)
-            .arg(times.back(), 0, 'f', 2);
-    };
+    auto summary = [](const QList<double>& times) { return summaryOf(times, 99); };
     std::printf("timer-lateness-ms while following %s (n=%lld)\n", qPrintable(summary(lateness)),
                 static_cast<long long>(lateness.size()));
     std::printf("switch-wall-ms from the following logs page %s\n", qPrintable(summary(away)));
