@@ -29,10 +29,7 @@ QCoro::Task<int> runPrepare(CtlInvocation invocation) {
 
 QCoro::Task<int> runSync(CtlInvocation invocation) {
     auto repository = invocation.container->instance(config::configRepositoryProvider);
-    const config::KeptCopies kept = co_await repository->syncRuntimeFiles();
-    if (!kept.isEmpty()) {
-        printErr(config::describeKeptCopies(kept));
-    }
+    printKeptCopies(co_await repository->syncRuntimeFiles());
     co_return 0;
 }
 

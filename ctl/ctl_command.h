@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/services/config_repository.h"
 #include "core/state/container.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ struct CommandRegistration {
 // Output, always UTF-8.
 void printOut(const QString& line);
 void printErr(const QString& line);
+// Tells, on standard error, of the documents a save kept aside (nothing when none).
+void printKeptCopies(const config::KeptCopies& kept);
 
 // Prints the failure's message on standard error and yields exit code 1.
 int reportFailure(const std::exception& error);

@@ -82,6 +82,12 @@ void printErr(const QString& line) {
     std::fflush(stderr);
 }
 
+void printKeptCopies(const config::KeptCopies& kept) {
+    if (!kept.isEmpty()) {
+        printErr(config::describeKeptCopies(kept));
+    }
+}
+
 int reportFailure(const std::exception& error) {
     printErr(describeError(error));
     return 1;

@@ -76,6 +76,9 @@ QCoro::Task<int> runTelegram(CtlInvocation invocation) {
         const Outcome outcome = co_await channels::switchTelegramChannel(repository, current, enable);
         if (outcome.done) {
             printOut(enable ? QStringLiteral("Telegram 已启用。") : QStringLiteral("Telegram 已停用。"));
+            if (!outcome.message.isEmpty()) {
+                printErr(outcome.message);  // a document kept aside
+            }
             co_return 0;
         }
         co_return reportOutcome(outcome);

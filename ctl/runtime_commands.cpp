@@ -65,11 +65,14 @@ QCoro::Task<int> wechat(CtlInvocation invocation) {
         printOut(QStringLiteral("enabled: ") + flag(status.enabled));
         printOut(QStringLiteral("connected: ") + flag(status.connected));
     } else if (action == QLatin1String("install")) {
-        co_await service.installPlugin([](const QString& progress) { printOut(progress); });
+        const config::KeptCopies kept =
+            co_await service.installPlugin([](const QString& progress) { printOut(progress); });
         printOut(QStringLiteral("微信插件已安装并启用"));
+        printKeptCopies(kept);
     } else if (action == QLatin1String("enable") || action == QLatin1String("disable")) {
-        co_await service.setEnabled(action == QLatin1String("enable"));
+        const config::KeptCopies kept = co_await service.setEnabled(action == QLatin1String("enable"));
         printOut(action == QLatin1String("enable") ? QStringLiteral("微信渠道已开启") : QStringLiteral("微信渠道已关闭"));
+        printKeptCopies(kept);
     } else if (action == QLatin1String("login")) {
         co_return co_await runWechatLogin(std::move(invocation));
     } else {

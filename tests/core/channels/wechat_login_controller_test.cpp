@@ -19,8 +19,8 @@ public:
     int launches = 0;
 
     QCoro::Task<WechatPluginStatus> detectStatus() override { co_return WechatPluginStatus{}; }
-    QCoro::Task<> installPlugin(std::function<void(const QString&)>) override { co_return; }
-    QCoro::Task<> setEnabled(bool) override { co_return; }
+    QCoro::Task<config::KeptCopies> installPlugin(std::function<void(const QString&)>) override { co_return {}; }
+    QCoro::Task<config::KeptCopies> setEnabled(bool) override { co_return {}; }
     QCoro::Task<WechatLoginStartResult> launchLogin() override {
         ++launches;
         co_return WechatLoginStartResult{};

@@ -180,10 +180,14 @@ TEST_F(WechatPlugin, WithoutNodeOrEntryScriptNothingIsRun) {
 TEST_F(WechatPlugin, SetEnabledWritesOnlyTheWechatDocument) {
     installation_.write(kMarker, "{}");
     installation_.write("config/state/openclaw-weixin/accounts.json", R"(["bot-1"])");
-    testing::await(service_->setEnabled(true));
+    EXPECT_TRUE(testing::await(service_->setEnabled(true)).isEmpty());
     EXPECT_EQ(installation_.read("config/weixin.json"), "{\n  \"enabled\": true\n}\n");
     EXPECT_TRUE(installation_.exists("config/openclaw.json"));
-    testing::await(service_->setEnabled(false));
+    // An unreadable runtime configuration is kept aside, and the caller hears where.
+    installation_.write("config/openclaw.json", "not json");
+    const config::KeptCopies kept = testing::await(service_->setEnabled(false));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(installation_.read(QDir(installation_.root()).relativeFilePath(kept.front())), "not json");
     EXPECT_EQ(installation_.read("config/weixin.json"), "{\n  \"enabled\": false\n}\n");
     EXPECT_EQ(status(), (WechatPluginStatus{true, false, true}));
     EXPECT_TRUE(installation_.calls().empty());

@@ -37,10 +37,10 @@ public:
     channels::WechatLoginEvents events;
 
     QCoro::Task<channels::WechatPluginStatus> detectStatus() override { co_return channels::WechatPluginStatus(status); }
-    QCoro::Task<> installPlugin(std::function<void(const QString&)>) override { co_return; }
-    QCoro::Task<> setEnabled(bool enabled) override {
+    QCoro::Task<config::KeptCopies> installPlugin(std::function<void(const QString&)>) override { co_return {}; }
+    QCoro::Task<config::KeptCopies> setEnabled(bool enabled) override {
         status.enabled = enabled;
-        co_return;
+        co_return {};
     }
     QCoro::Task<channels::WechatLoginStartResult> launchLogin() override {
         ++launches;

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace zanthe;
@@ -159,6 +161,17 @@ TEST_F(WorkspacePageTest, SwitchingTelegramOffRemovesItsPill) {
     EXPECT_EQ(saved["bot_token"], "123:abc");
     ASSERT_TRUE(waitFor([&] { return pill("Telegram") == nullptr; }));
     EXPECT_EQ(text("workspacePlatformList"), QStringLiteral("暂无已设置平台"));
+}
+
+TEST_F(WorkspacePageTest, ASwitchThatCannotBeSavedSaysWhy) {
+    harness.writeConfig("telegram.json", R"({"enabled": true, "bot_token": "123:abc", "admin_id": "42"})");
+    QDir().mkpath(harness.installation.path("config/openclaw.json"));  // a folder in its place: no save
+    show();
+    ASSERT_NE(pill("Telegram"), nullptr);
+    QTest::mouseClick(pill("Telegram")->toggle(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return noticeText(page.get()).startsWith(QStringLiteral("保存失败：")); }))
+        << noticeText(page.get()).toStdString();
+    EXPECT_EQ(harness.readConfig("telegram.json")["enabled"], true);
 }
 
 TEST_F(WorkspacePageTest, SwitchingWechatOffKeepsItsPillOff) {

@@ -208,7 +208,7 @@ QCoro::Task<std::optional<QString>> LocalWechatPluginService::_packWithNpm(proje
     co_return packed;
 }
 
-QCoro::Task<> LocalWechatPluginService::installPlugin(std::function<void(const QString&)> progress) {
+QCoro::Task<config::KeptCopies> LocalWechatPluginService::installPlugin(std::function<void(const QString&)> progress) {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     _assertNodeReady(paths);
     auto say = [&progress](const QString& text) {
@@ -256,12 +256,12 @@ QCoro::Task<> LocalWechatPluginService::installPlugin(std::function<void(const Q
         throw UserError(QStringLiteral("微信插件安装后未找到插件文件，请重试。"));
     }
     // Only now may the configuration name the plug-in's channel.
-    co_await configRepository_->syncRuntimeFiles();
+    co_return co_await configRepository_->syncRuntimeFiles();
 }
 
-QCoro::Task<> LocalWechatPluginService::setEnabled(bool enabled) {
+QCoro::Task<config::KeptCopies> LocalWechatPluginService::setEnabled(bool enabled) {
     const config::WeixinConfig current = co_await configRepository_->loadWeixinConfig();
-    co_await configRepository_->saveWeixinConfig(current.withEnabled(enabled));
+    co_return co_await configRepository_->saveWeixinConfig(current.withEnabled(enabled));
 }
 
 } // namespace zanthe::channels

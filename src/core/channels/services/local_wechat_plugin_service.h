@@ -30,8 +30,8 @@ public:
     ~LocalWechatPluginService() override;
 
     QCoro::Task<WechatPluginStatus> detectStatus() override;
-    QCoro::Task<> installPlugin(std::function<void(const QString&)> progress = {}) override;
-    QCoro::Task<> setEnabled(bool enabled) override;
+    QCoro::Task<config::KeptCopies> installPlugin(std::function<void(const QString&)> progress = {}) override;
+    QCoro::Task<config::KeptCopies> setEnabled(bool enabled) override;
 
     QCoro::Task<WechatLoginStartResult> launchLogin() override;
     std::optional<QString> readLatestLoginQrUrl() override;

@@ -24,8 +24,8 @@ QCoro::Task<Outcome> saveTelegramChannel(std::shared_ptr<config::ConfigRepositor
     if (const auto refusal = validateTelegram(config)) {
         co_return Outcome::refusal(*refusal);
     }
-    co_await repository->saveTelegramConfig(trimmed(config, config.enabled()));
-    co_return Outcome::success(QStringLiteral("Telegram 配置已保存。"));
+    const config::KeptCopies kept = co_await repository->saveTelegramConfig(trimmed(config, config.enabled()));
+    co_return Outcome::success(QStringLiteral("Telegram 配置已保存。") + config::describeKeptCopies(kept));
 }
 
 QCoro::Task<Outcome> switchTelegramChannel(std::shared_ptr<config::ConfigRepository> repository,
@@ -34,13 +34,14 @@ QCoro::Task<Outcome> switchTelegramChannel(std::shared_ptr<config::ConfigReposit
     if (enabled && (next.botToken().isEmpty() || next.adminId().isEmpty())) {
         co_return Outcome::refusal(kIncomplete);
     }
-    co_await repository->saveTelegramConfig(next);
-    co_return Outcome::success(QString());
+    const config::KeptCopies kept = co_await repository->saveTelegramConfig(next);
+    co_return Outcome::success(config::describeKeptCopies(kept));
 }
 
 QCoro::Task<Outcome> clearTelegramChannel(std::shared_ptr<config::ConfigRepository> repository) {
-    co_await repository->saveTelegramConfig(config::TelegramConfig(QString(), QString(), false));
-    co_return Outcome::success(QStringLiteral("Telegram 配置已清空。"));
+    const config::KeptCopies kept =
+        co_await repository->saveTelegramConfig(config::TelegramConfig(QString(), QString(), false));
+    co_return Outcome::success(QStringLiteral("Telegram 配置已清空。") + config::describeKeptCopies(kept));
 }
 
 } // namespace zanthe::channels

@@ -22,7 +22,8 @@ QCoro::Task<Outcome> saveTelegramChannel(std::shared_ptr<config::ConfigRepositor
 
 // Switches the channel as the form `config` stands: switching off always saves;
 // switching on saves only with token and administrator, else it is refused. A
-// switch that is done has no message.
+// switch that is done has no message, unless a document could not be read and was
+// kept aside (config::describeKeptCopies); so do the other saves' messages end.
 QCoro::Task<Outcome> switchTelegramChannel(std::shared_ptr<config::ConfigRepository> repository,
                                            config::TelegramConfig config, bool enabled);
 

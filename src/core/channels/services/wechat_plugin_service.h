@@ -2,6 +2,7 @@
 
 #include "core/channels/models/wechat_login.h"
 #include "core/channels/models/wechat_plugin_status.h"
+#include "core/config/services/config_repository.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,10 +24,12 @@ public:
     // Installs (or updates) the plug-in through the runtime's command line, then
     // enables it in the runtime and regenerates config/openclaw.json (the channel's
     // section is written only with the plug-in there). `progress` hears which way the
-    // package is fetched.
-    virtual QCoro::Task<> installPlugin(std::function<void(const QString&)> progress = {}) = 0;
-    // Stores `enabled` in config/weixin.json (which regenerates config/openclaw.json).
-    virtual QCoro::Task<> setEnabled(bool enabled) = 0;
+    // package is fetched. Yields the copies kept of configuration documents it
+    // could not read (config::describeKeptCopies tells the user).
+    virtual QCoro::Task<config::KeptCopies> installPlugin(std::function<void(const QString&)> progress = {}) = 0;
+    // Stores `enabled` in config/weixin.json (which regenerates config/openclaw.json);
+    // yields the copies kept, as installPlugin.
+    virtual QCoro::Task<config::KeptCopies> setEnabled(bool enabled) = 0;
 
     // Obtains a QR code, makes a new login attempt current, publishes `started` and
     // waits for the scan in the background. Returns once the QR code is there.

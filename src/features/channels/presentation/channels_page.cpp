@@ -395,8 +395,10 @@ QCoro::Task<> ChannelsPage::_toggleTelegramEnabled(bool value) {
     telegramDirty_ = false;
     _renderTelegram();
     std::optional<QString> failure;
+    QString kept;
     try {
-        co_await switchTelegramChannel(container_.instance(config::configRepositoryProvider), form, value);
+        kept = (co_await switchTelegramChannel(container_.instance(config::configRepositoryProvider), form, value))
+                   .message;
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
@@ -412,6 +414,9 @@ QCoro::Task<> ChannelsPage::_toggleTelegramEnabled(bool value) {
     }
     container_.invalidate(config::configSnapshotProvider);
     container_.invalidate(telegramConfigProvider);
+    if (!kept.isEmpty()) {
+        _showSnack(kept);
+    }
 }
 
 QCoro::Task<> ChannelsPage::_clearTelegram() {
@@ -467,9 +472,10 @@ QCoro::Task<> ChannelsPage::_installPlugin() {
     _renderWechat();
     _showSnack(QStringLiteral("已开始安装微信插件，请稍候。"));
     std::optional<QString> failure;
+    config::KeptCopies kept;
     auto service = container_.instance(wechatPluginServiceProvider);
     try {
-        co_await service->installPlugin([self](const QString& text) {
+        kept = co_await service->installPlugin([self](const QString& text) {
             if (self) {
                 self->wechatBusyMessage_ = text;
                 self->_renderWechat();
@@ -489,7 +495,8 @@ QCoro::Task<> ChannelsPage::_installPlugin() {
     wechatBusy_ = false;
     wechatBusyMessage_.reset();
     _renderWechat();
-    _showSnack(failure ? *failure : QStringLiteral("微信插件已安装，现在可以点“开始扫码”。"));
+    _showSnack(failure ? *failure
+                       : QStringLiteral("微信插件已安装，现在可以点“开始扫码”。") + config::describeKeptCopies(kept));
 }
 
 QCoro::Task<> ChannelsPage::_refreshWechat() {
@@ -528,9 +535,10 @@ QCoro::Task<> ChannelsPage::_toggleWechat(bool value) {
     wechatBusy_ = true;
     _renderWechat();
     std::optional<QString> failure;
+    config::KeptCopies kept;
     auto service = container_.instance(wechatPluginServiceProvider);
     try {
-        co_await service->setEnabled(value);
+        kept = co_await service->setEnabled(value);
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
@@ -540,7 +548,9 @@ QCoro::Task<> ChannelsPage::_toggleWechat(bool value) {
     container_.invalidate(wechatPluginStatusProvider);
     wechatBusy_ = false;
     _renderWechat();
-    _showSnack(failure ? *failure : (value ? QStringLiteral("微信接入已启用。") : QStringLiteral("微信接入已停用。")));
+    _showSnack(failure ? *failure
+                       : (value ? QStringLiteral("微信接入已启用。") : QStringLiteral("微信接入已停用。")) +
+                             config::describeKeptCopies(kept));
 }
 
 QCoro::Task<> ChannelsPage::_clearWechat() {
@@ -549,8 +559,10 @@ QCoro::Task<> ChannelsPage::_clearWechat() {
         co_return;
     }
     std::optional<QString> failure;
+    config::KeptCopies kept;
     try {
-        co_await container_.instance(config::configRepositoryProvider)->saveWeixinConfig(config::WeixinConfig(false));
+        kept = co_await container_.instance(config::configRepositoryProvider)
+                   ->saveWeixinConfig(config::WeixinConfig(false));
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
@@ -559,7 +571,8 @@ QCoro::Task<> ChannelsPage::_clearWechat() {
     }
     container_.invalidate(wechatPluginStatusProvider);
     container_.invalidate(config::configSnapshotProvider);
-    _showSnack(failure ? QStringLiteral("保存失败：") + *failure : QStringLiteral("微信设置已清空。"));
+    _showSnack(failure ? QStringLiteral("保存失败：") + *failure
+                       : QStringLiteral("微信设置已清空。") + config::describeKeptCopies(kept));
 }
 
 void ChannelsPage::_startLogin() {

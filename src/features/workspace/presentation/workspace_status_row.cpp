@@ -184,6 +184,7 @@ QCoro::Task<> WorkspaceStatusRow::toggleTelegram(bool enabled) {
     QPointer<state::Container> container(&container_);
     QPointer<WorkspaceStatusRow> self(this);
     auto repository = container_.instance(config::configRepositoryProvider);
+    config::KeptCopies kept;
     try {
         const config::TelegramConfig current = co_await repository->loadTelegramConfig();
         if (enabled && (current.botToken().trimmed().isEmpty() || current.adminId().trimmed().isEmpty())) {
@@ -192,15 +193,18 @@ QCoro::Task<> WorkspaceStatusRow::toggleTelegram(bool enabled) {
             }
             co_return;
         }
-        co_await repository->saveTelegramConfig(current.withEnabled(enabled));
-    } catch (const std::exception&) {
+        kept = co_await repository->saveTelegramConfig(current.withEnabled(enabled));
+    } catch (const std::exception& error) {
+        if (self) {
+            self->_notify(QStringLiteral("保存失败：") + describeError(error));
+        }
         co_return;
     }
     if (container) {
         container->invalidate(config::configSnapshotProvider);
     }
     if (self) {
-        self->_notify(QStringLiteral("Telegram 状态已更新"));
+        self->_notify(QStringLiteral("Telegram 状态已更新") + config::describeKeptCopies(kept));
     }
 }
 
@@ -208,16 +212,20 @@ QCoro::Task<> WorkspaceStatusRow::_toggleWechat(bool enabled) {
     QPointer<state::Container> container(&container_);
     QPointer<WorkspaceStatusRow> self(this);
     auto service = container_.instance(channels::wechatPluginServiceProvider);
+    config::KeptCopies kept;
     try {
-        co_await service->setEnabled(enabled);
-    } catch (const std::exception&) {
+        kept = co_await service->setEnabled(enabled);
+    } catch (const std::exception& error) {
+        if (self) {
+            self->_notify(QStringLiteral("保存失败：") + describeError(error));
+        }
         co_return;
     }
     if (container) {
         container->invalidate(channels::wechatPluginStatusProvider);
     }
     if (self) {
-        self->_notify(QStringLiteral("微信状态已更新"));
+        self->_notify(QStringLiteral("微信状态已更新") + config::describeKeptCopies(kept));
     }
 }
 
