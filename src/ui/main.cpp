@@ -3,6 +3,7 @@
 #include "ui/zanthe_app.h"
 #include "app/app_settings.h"
 #include "app/host/window_options.h"
+#include "app/router/routes.h"
 #include "core/errors/user_error.h"
 #include "core/runtime/services/plugin_host_links.h"
 #include "core/runtime/services/runtime_permissions.h"
@@ -31,7 +32,11 @@ QCoro::Task<ZantheApp*> runApp(app::HostPlugins plugins, project::ProjectContext
     auto* root = new ZantheApp(*container);
     plugins.windowManager->setContent(root);
     if (warmUpPages) {
-        shared::afterFirstFrame(root, [root] { root->shell()->warmUpPages(); });
+        // Not the about page: building it fetches the community image from the network,
+        // which is for the user to cause by opening it.
+        QStringList routes = app::routes::all();
+        routes.removeAll(app::routes::about);
+        shared::afterFirstFrame(root, [root, routes] { root->shell()->warmUpPages(routes); });
     }
     co_return root;
 }

@@ -17,8 +17,8 @@ class ZantheApp;
 // creates the plug-in host link; shows the window (1080 × 700, centred on the
 // display under the cursor, never maximised or full screen, same minimum size) and
 // focuses it; mounts the root ZantheApp in a state container that lives for the run;
-// once the first frame is on screen, warms the other pages up (unless
-// `warmUpPages` is false). Fails with the preparation's errors before anything is
+// once the first frame is on screen, warms the other pages up, all but the about page
+// (unless `warmUpPages` is false). Fails with the preparation's errors before anything is
 // shown or mounted.
 QCoro::Task<ZantheApp*> runApp(app::HostPlugins plugins,
                                     project::ProjectContextService::Origin origin =

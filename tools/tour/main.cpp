@@ -3,7 +3,8 @@
 //   --screenshot-dir DIR   render every page in both looks to DIR and quit
 //   --first-frame          print when the first frame is painted and quit
 //   --bench-pages N        time N rounds of page switches, print the figures and quit
-//                          (once the pages are warmed up, as a user's first click finds them)
+//                          (once the pages are warmed up, as a user's first click finds them;
+//                          the about page is never warmed: it fetches an image)
 //   --cold                 leave the pages cold: no warm-up after the first frame
 //   --bench-follow S       follow the log on the logs page for S seconds: event-loop lag
 //                          and switches away and back, print the figures and quit

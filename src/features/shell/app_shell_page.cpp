@@ -1,7 +1,6 @@
 #include "features/shell/app_shell_page.h"
 
 #include "app/router/app_router.h"
-#include "app/router/routes.h"
 #include "app/theme/shell_palette.h"
 #include "features/shell/content_surface.h"
 #include "features/shell/page_warm_up.h"
@@ -51,8 +50,8 @@ QWidget* AppShellPage::page() const {
     return surface_->page();
 }
 
-PageWarmUp* AppShellPage::warmUpPages() {
-    auto* warmUp = new PageWarmUp(container_, pages_, app::routes::all(), surface_->pageHost(),
+PageWarmUp* AppShellPage::warmUpPages(const QStringList& routes) {
+    auto* warmUp = new PageWarmUp(container_, pages_, routes, surface_->pageHost(),
                                   [this] { return currentPath_; }, this);
     connect(warmUp, &PageWarmUp::finished, this, [this, warmUp] {
         pagesWarm_ = true;

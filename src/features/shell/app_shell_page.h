@@ -24,10 +24,10 @@ public:
 
     QString currentPath() const { return currentPath_; }
     QWidget* page() const;
-    // Builds and draws every other page once, out of sight, so that its first visit
-    // costs what a later one does (see PageWarmUp). The host starts it once the
-    // window is up; the warm-up belongs to the shell and ends with it.
-    PageWarmUp* warmUpPages();
+    // Builds and draws the pages of `routes` once, out of sight (not the one on
+    // screen), so that a first visit costs what a later one does (see PageWarmUp).
+    // The host starts it once the window is up; it belongs to the shell and ends with it.
+    PageWarmUp* warmUpPages(const QStringList& routes);
     ShellSidebar* sidebar() const { return sidebar_; }
 
     // Whether the startup update prompt has been handled this run.

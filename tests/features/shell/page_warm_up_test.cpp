@@ -66,7 +66,7 @@ TEST(PageWarmUp, DrawsEveryOtherPageOnceAndKeepsNone) {
     journal.painted.clear();
 
     QSignalSpy warmed(shell, &shell::AppShellPage::pagesWarmed);
-    shell->warmUpPages();
+    shell->warmUpPages(app::routes::all());
     // Navigation while warming: the page on screen is left alone, the rest go on.
     container.read(app::appRouterProvider).go(app::routes::models);
     ASSERT_TRUE(warmed.wait(5000));
