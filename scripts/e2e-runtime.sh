@@ -93,8 +93,17 @@ if port_open; then
 fi
 
 step "the runtime outlives zanthectl"
+# Shortly after its first start the runtime may write credentials it generated into
+# its configuration and restart itself (SIGUSR1, a new process): the port is closed
+# for a few seconds then. What must hold is that a runtime of the installation is
+# there 3 s after zanthectl exited and that its web UI answers again.
 sleep 3
-check "web UI still answers 3 s after zanthectl exited" port_open
+check "a runtime process is left 3 s after zanthectl exited" [ -n "$(runtime_processes)" ]
+answers_again() {
+  for _ in $(seq 60); do port_open && return 0; sleep 0.5; done
+  return 1
+}
+check "web UI answers (within 30 s) after zanthectl exited" answers_again
 zctl status
 
 step "log (last lines, escapes removed)"
