@@ -34,8 +34,9 @@ QCoro::Task<int> printStatus(CtlInvocation invocation) {
 }
 
 QCoro::Task<int> startRuntime(CtlInvocation invocation) {
-    co_await controller(invocation).start();
+    const config::KeptCopies kept = co_await controller(invocation).start();
     printOut(QStringLiteral("OpenClaw 运行中：") + QString::fromLatin1(runtime::kRuntimeWebUiUrl));
+    printKeptCopies(kept);
     co_return 0;
 }
 
@@ -46,8 +47,9 @@ QCoro::Task<int> stopRuntime(CtlInvocation invocation) {
 }
 
 QCoro::Task<int> restartRuntime(CtlInvocation invocation) {
-    co_await controller(invocation).restart();
+    const config::KeptCopies kept = co_await controller(invocation).restart();
     printOut(QStringLiteral("OpenClaw 运行中：") + QString::fromLatin1(runtime::kRuntimeWebUiUrl));
+    printKeptCopies(kept);
     co_return 0;
 }
 

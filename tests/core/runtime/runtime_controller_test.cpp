@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,7 +81,13 @@ protected:
 
 TEST_F(Controller, StartsTheGatewayAsAHeldChildAndStopsIt) {
     EXPECT_EQ(testing::await(controller_->readStatus()).message, "OpenClaw 当前未运行");
-    testing::await(controller_->start());
+    // A configuration the user broke by hand is kept aside, and the start says where.
+    installation_.write("config/openclaw.json", "{ // edited by hand\n}");
+    const config::KeptCopies kept = testing::await(controller_->start());
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(kept.front());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "{ // edited by hand\n}");
 
     const RuntimeStatus status = testing::await(controller_->readStatus());
     EXPECT_TRUE(status.installed && status.running && status.webUiReady && status.nodeAvailable);
@@ -97,8 +104,8 @@ TEST_F(Controller, StartsTheGatewayAsAHeldChildAndStopsIt) {
               installation_.path("config/openclaw.json"));
     EXPECT_TRUE(QString::fromStdString(calls[0]["env"]["PATH"]).startsWith(installation_.path("node_mac/bin") + ":"));
 
-    // A second start while the child is held starts nothing.
-    testing::await(controller_->start());
+    // A second start while the child is held starts nothing (and regenerates nothing).
+    EXPECT_TRUE(testing::await(controller_->start()).isEmpty());
     EXPECT_EQ(gatewayStarts(), 1);
 
     QElapsedTimer clock;

@@ -22,10 +22,16 @@ public:
         status.message = ready ? "up" : "down";
         co_return status;
     }
-    QCoro::Task<> initializeRuntime() override { co_return; }
-    QCoro::Task<> start() override { co_await act("start"); }
+    QCoro::Task<config::KeptCopies> initializeRuntime() override { co_return {}; }
+    QCoro::Task<config::KeptCopies> start() override {
+        co_await act("start");
+        co_return {};
+    }
     QCoro::Task<> stop() override { co_await act("stop"); }
-    QCoro::Task<> restart() override { co_await act("restart"); }
+    QCoro::Task<config::KeptCopies> restart() override {
+        co_await act("restart");
+        co_return {};
+    }
     QCoro::Task<> openWebUi() override {
         ++opened;
         co_return;

@@ -111,6 +111,14 @@ TEST_F(WorkspacePageTest, PendingStartDisablesEveryRuntimeButton) {
     EXPECT_TRUE(button("workspaceRestartButton")->isEnabled());
 }
 
+TEST_F(WorkspacePageTest, AStartSaysWhereAnUnreadableConfigurationWasKept) {
+    harness.controller->keptAtStart = {QStringLiteral("/home/u/Zanthe/config/openclaw.json.invalid-20261216-020000")};
+    show();
+    button("workspacePrimaryButton")->click();
+    waitForNotice(QStringLiteral("已提交启动。openclaw.json 的内容无法识别，原内容已另存为 "
+                                 "/home/u/Zanthe/config/openclaw.json.invalid-20261216-020000。"));
+}
+
 TEST_F(WorkspacePageTest, FailedActionShowsItsMessage) {
     harness.controller->startFailure = QStringLiteral("启动前请先填写模型 API Key。");
     show();

@@ -47,6 +47,8 @@ class FakeRuntimeController : public runtime::RuntimeController {
 public:
     runtime::RuntimeStatus status = stoppedRuntime();
     std::optional<QString> startFailure;
+    // What a start says it kept aside of unreadable documents.
+    config::KeptCopies keptAtStart;
     // While set, start() waits until `release` is emitted.
     bool holdStart = false;
     state::Cell release;
@@ -56,8 +58,8 @@ public:
     int openCalls = 0;
 
     QCoro::Task<runtime::RuntimeStatus> readStatus() override { co_return runtime::RuntimeStatus(status); }
-    QCoro::Task<> initializeRuntime() override { co_return; }
-    QCoro::Task<> start() override {
+    QCoro::Task<config::KeptCopies> initializeRuntime() override { co_return {}; }
+    QCoro::Task<config::KeptCopies> start() override {
         ++startCalls;
         while (holdStart) {
             co_await async::nextSignal(&release, &state::Cell::changed);
@@ -66,16 +68,17 @@ public:
             throw UserError(*startFailure);
         }
         status = runningRuntime();
+        co_return keptAtStart;
     }
     QCoro::Task<> stop() override {
         ++stopCalls;
         status = stoppedRuntime();
         co_return;
     }
-    QCoro::Task<> restart() override {
+    QCoro::Task<config::KeptCopies> restart() override {
         ++restartCalls;
         status = runningRuntime();
-        co_return;
+        co_return {};
     }
     QCoro::Task<> openWebUi() override {
         ++openCalls;

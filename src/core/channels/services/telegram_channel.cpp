@@ -25,7 +25,7 @@ QCoro::Task<Outcome> saveTelegramChannel(std::shared_ptr<config::ConfigRepositor
         co_return Outcome::refusal(*refusal);
     }
     const config::KeptCopies kept = co_await repository->saveTelegramConfig(trimmed(config, config.enabled()));
-    co_return Outcome::success(QStringLiteral("Telegram 配置已保存。") + config::describeKeptCopies(kept));
+    co_return Outcome::success(config::withKeptCopies(QStringLiteral("Telegram 配置已保存。"), kept));
 }
 
 QCoro::Task<Outcome> switchTelegramChannel(std::shared_ptr<config::ConfigRepository> repository,
@@ -35,13 +35,13 @@ QCoro::Task<Outcome> switchTelegramChannel(std::shared_ptr<config::ConfigReposit
         co_return Outcome::refusal(kIncomplete);
     }
     const config::KeptCopies kept = co_await repository->saveTelegramConfig(next);
-    co_return Outcome::success(config::describeKeptCopies(kept));
+    co_return Outcome::success(config::withKeptCopies(QString(), kept));
 }
 
 QCoro::Task<Outcome> clearTelegramChannel(std::shared_ptr<config::ConfigRepository> repository) {
     const config::KeptCopies kept =
         co_await repository->saveTelegramConfig(config::TelegramConfig(QString(), QString(), false));
-    co_return Outcome::success(QStringLiteral("Telegram 配置已清空。") + config::describeKeptCopies(kept));
+    co_return Outcome::success(config::withKeptCopies(QStringLiteral("Telegram 配置已清空。"), kept));
 }
 
 } // namespace zanthe::channels

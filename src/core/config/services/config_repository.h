@@ -61,5 +61,8 @@ public:
 
 // What the user is told about kept copies: one sentence a copy, empty for none.
 QString describeKeptCopies(const KeptCopies& copies);
+// `message` followed by describeKeptCopies(copies), with a full stop between when
+// the message lacks one; `message` alone when nothing was kept.
+QString withKeptCopies(const QString& message, const KeptCopies& copies);
 
 } // namespace zanthe::config

@@ -141,4 +141,13 @@ QString describeKeptCopies(const KeptCopies& copies) {
     return sentences.join(QString());
 }
 
+QString withKeptCopies(const QString& message, const KeptCopies& copies) {
+    if (copies.isEmpty()) {
+        return message;
+    }
+    const bool ended = message.isEmpty() || message.endsWith(QChar(0x3002)) || message.endsWith(QChar(0xFF01)) ||
+                       message.endsWith(QChar(0xFF1F));
+    return message + (ended ? QString() : QStringLiteral("。")) + describeKeptCopies(copies);
+}
+
 } // namespace zanthe::config

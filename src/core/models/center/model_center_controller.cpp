@@ -19,7 +19,7 @@ namespace {
 
 // A save's message, followed by what the user must know of documents it replaced.
 Outcome savedWith(const QString& message, const config::ModelUpdate& update) {
-    return Outcome::success(message + config::describeKeptCopies(update.keptCopies));
+    return Outcome::success(config::withKeptCopies(message, update.keptCopies));
 }
 
 QStringList withoutDuplicates(const QStringList& refs) {

@@ -38,30 +38,33 @@ QCoro::Task<> RuntimeStatusNotifier::refresh() {
     }
 }
 
-QCoro::Task<> RuntimeStatusNotifier::start() { co_await _runAction(RuntimeAction::start); }
+QCoro::Task<config::KeptCopies> RuntimeStatusNotifier::start() { co_return co_await _runAction(RuntimeAction::start); }
 
 QCoro::Task<> RuntimeStatusNotifier::stop() { co_await _runAction(RuntimeAction::stop); }
 
-QCoro::Task<> RuntimeStatusNotifier::restart() { co_await _runAction(RuntimeAction::restart); }
+QCoro::Task<config::KeptCopies> RuntimeStatusNotifier::restart() {
+    co_return co_await _runAction(RuntimeAction::restart);
+}
 
 QCoro::Task<> RuntimeStatusNotifier::openWebUi() {
     co_await container_->read(runtimeControllerProvider).openWebUi();
     co_await refresh();
 }
 
-QCoro::Task<> RuntimeStatusNotifier::_runAction(RuntimeAction action) {
+QCoro::Task<config::KeptCopies> RuntimeStatusNotifier::_runAction(RuntimeAction action) {
     QPointer<RuntimeStatusNotifier> self(this);
     QPointer<state::Container> container = container_;
     container->state(runtimePendingActionProvider).set(action);
     status_.setLoading();
 
     std::exception_ptr failure;
+    config::KeptCopies kept;
     try {
         RuntimeController& controller = container->read(runtimeControllerProvider);
         switch (action) {
-        case RuntimeAction::start: co_await controller.start(); break;
+        case RuntimeAction::start: kept = co_await controller.start(); break;
         case RuntimeAction::stop: co_await controller.stop(); break;
-        case RuntimeAction::restart: co_await controller.restart(); break;
+        case RuntimeAction::restart: kept = co_await controller.restart(); break;
         }
         RuntimeStatus status = co_await controller.readStatus();
         // After a successful start the browser opens on the web UI by itself.
@@ -83,6 +86,7 @@ QCoro::Task<> RuntimeStatusNotifier::_runAction(RuntimeAction action) {
     if (failure) {
         std::rethrow_exception(failure);
     }
+    co_return kept;
 }
 
 } // namespace zanthe::runtime

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/services/config_repository.h"
 #include "core/runtime/models/runtime_action.h"
 #include "core/runtime/models/runtime_status.h"
 #include "core/state/cell.h"
@@ -35,16 +36,17 @@ public:
     // Observes again without a loading state; a failure is thrown and the state
     // stays as it was.
     QCoro::Task<> refresh();
-    // Starts the runtime and opens the web UI when it answers.
-    QCoro::Task<> start();
+    // Starts the runtime and opens the web UI when it answers; yields what the
+    // start kept aside of unreadable configuration documents.
+    QCoro::Task<config::KeptCopies> start();
     QCoro::Task<> stop();
-    // Restarts the runtime and opens the web UI when it answers.
-    QCoro::Task<> restart();
+    // Restarts the runtime and opens the web UI when it answers; yields as start.
+    QCoro::Task<config::KeptCopies> restart();
     // Opens the web UI, then refreshes.
     QCoro::Task<> openWebUi();
 
 private:
-    QCoro::Task<> _runAction(RuntimeAction action);
+    QCoro::Task<config::KeptCopies> _runAction(RuntimeAction action);
     QCoro::Task<> _build();
 
     QPointer<state::Container> container_;

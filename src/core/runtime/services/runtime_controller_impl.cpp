@@ -87,11 +87,11 @@ QCoro::Task<RuntimeStatus> RuntimeControllerImpl::readStatus() {
     co_return status;
 }
 
-QCoro::Task<> RuntimeControllerImpl::initializeRuntime() {
+QCoro::Task<config::KeptCopies> RuntimeControllerImpl::initializeRuntime() {
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     makeFolder(paths.logsDir());
     makeFolder(paths.configDir());
-    co_await configRepository_->syncRuntimeFiles();
+    co_return co_await configRepository_->syncRuntimeFiles();
 }
 
 QCoro::Task<> RuntimeControllerImpl::validateBeforeStart() {
@@ -106,7 +106,7 @@ QCoro::Task<> RuntimeControllerImpl::validateBeforeStart() {
     }
 }
 
-QCoro::Task<> RuntimeControllerImpl::start() {
+QCoro::Task<config::KeptCopies> RuntimeControllerImpl::start() {
     const RuntimeStatus status = co_await readStatus();
     if (!status.nodeAvailable) {
         throw UserError(QStringLiteral("未找到可用的 Node 可执行文件"));
@@ -115,7 +115,7 @@ QCoro::Task<> RuntimeControllerImpl::start() {
         throw UserError(QStringLiteral("未找到 OpenClaw 运行时，无法启动"));
     }
     if (child_ || status.webUiReady) {
-        co_return;  // this installation's runtime already serves: no second one
+        co_return config::KeptCopies{};  // this installation's runtime already serves: no second one
     }
     const project::ProjectPaths paths = co_await projectContext_->resolve();
     const GatewayPortHolders holders = gatewayPortHolders(paths);
@@ -127,9 +127,9 @@ QCoro::Task<> RuntimeControllerImpl::start() {
         // Restarting itself, or started elsewhere and still booting: wait for it.
         const qint64 logOffset = QFileInfo(paths.openClawLog()).size();
         co_await _waitUntilServing(paths, nullptr, logOffset);
-        co_return;
+        co_return config::KeptCopies{};
     }
-    co_await initializeRuntime();
+    const config::KeptCopies kept = co_await initializeRuntime();
     co_await validateBeforeStart();
 
     const QProcessEnvironment environment = co_await buildRuntimeProcessEnvironment(paths);
@@ -153,6 +153,7 @@ QCoro::Task<> RuntimeControllerImpl::start() {
         unexpectedExitOffset_.reset();
         throw;
     }
+    co_return kept;
 }
 
 QCoro::Task<> RuntimeControllerImpl::_waitUntilServing(project::ProjectPaths paths,
@@ -223,9 +224,9 @@ QCoro::Task<> RuntimeControllerImpl::stop() {
     co_await stopInstallationRuntime(paths, heldPid, settings_.stop);
 }
 
-QCoro::Task<> RuntimeControllerImpl::restart() {
+QCoro::Task<config::KeptCopies> RuntimeControllerImpl::restart() {
     co_await stop();
-    co_await start();
+    co_return co_await start();
 }
 
 QCoro::Task<> RuntimeControllerImpl::openWebUi() { co_await openRuntimeWebUi(); }

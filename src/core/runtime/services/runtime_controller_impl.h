@@ -31,10 +31,10 @@ public:
     ~RuntimeControllerImpl() override;
 
     QCoro::Task<RuntimeStatus> readStatus() override;
-    QCoro::Task<> initializeRuntime() override;
-    QCoro::Task<> start() override;
+    QCoro::Task<config::KeptCopies> initializeRuntime() override;
+    QCoro::Task<config::KeptCopies> start() override;
     QCoro::Task<> stop() override;
-    QCoro::Task<> restart() override;
+    QCoro::Task<config::KeptCopies> restart() override;
     QCoro::Task<> openWebUi() override;
     void setExitObserver(std::function<void()> observer) override { exitObserver_ = std::move(observer); }
 

@@ -496,7 +496,7 @@ QCoro::Task<> ChannelsPage::_installPlugin() {
     wechatBusyMessage_.reset();
     _renderWechat();
     _showSnack(failure ? *failure
-                       : QStringLiteral("微信插件已安装，现在可以点“开始扫码”。") + config::describeKeptCopies(kept));
+                       : config::withKeptCopies(QStringLiteral("微信插件已安装，现在可以点“开始扫码”。"), kept));
 }
 
 QCoro::Task<> ChannelsPage::_refreshWechat() {
@@ -549,8 +549,8 @@ QCoro::Task<> ChannelsPage::_toggleWechat(bool value) {
     wechatBusy_ = false;
     _renderWechat();
     _showSnack(failure ? *failure
-                       : (value ? QStringLiteral("微信接入已启用。") : QStringLiteral("微信接入已停用。")) +
-                             config::describeKeptCopies(kept));
+                       : config::withKeptCopies(value ? QStringLiteral("微信接入已启用。") : QStringLiteral("微信接入已停用。"),
+                                                kept));
 }
 
 QCoro::Task<> ChannelsPage::_clearWechat() {
@@ -572,7 +572,7 @@ QCoro::Task<> ChannelsPage::_clearWechat() {
     container_.invalidate(wechatPluginStatusProvider);
     container_.invalidate(config::configSnapshotProvider);
     _showSnack(failure ? QStringLiteral("保存失败：") + *failure
-                       : QStringLiteral("微信设置已清空。") + config::describeKeptCopies(kept));
+                       : config::withKeptCopies(QStringLiteral("微信设置已清空。"), kept));
 }
 
 void ChannelsPage::_startLogin() {

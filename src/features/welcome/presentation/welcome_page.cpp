@@ -272,13 +272,14 @@ QCoro::Task<> WelcomePage::_start() {
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
     QPointer<WelcomePage> self(this);
     std::optional<QString> failure;
+    config::KeptCopies kept;
     try {
-        co_await notifier->start();
+        kept = co_await notifier->start();
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
     if (self) {
-        self->_notify(failure.value_or(QStringLiteral("已提交启动")));
+        self->_notify(failure.value_or(config::withKeptCopies(QStringLiteral("已提交启动"), kept)));
     }
 }
 

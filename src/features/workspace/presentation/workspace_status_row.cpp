@@ -140,12 +140,13 @@ QCoro::Task<> WorkspaceStatusRow::_handleRuntimeAction(RuntimeCardAction action)
     auto notifier = container_.instance(runtime::runtimeStatusProvider);
     QPointer<WorkspaceStatusRow> self(this);
     std::optional<QString> failure;
+    config::KeptCopies kept;
     try {
         switch (action) {
         case RuntimeCardAction::open: co_await notifier->openWebUi(); break;
-        case RuntimeCardAction::start: co_await notifier->start(); break;
+        case RuntimeCardAction::start: kept = co_await notifier->start(); break;
         case RuntimeCardAction::stop: co_await notifier->stop(); break;
-        case RuntimeCardAction::restart: co_await notifier->restart(); break;
+        case RuntimeCardAction::restart: kept = co_await notifier->restart(); break;
         }
     } catch (const std::exception& error) {
         failure = formatRuntimeActionError(error);
@@ -159,7 +160,7 @@ QCoro::Task<> WorkspaceStatusRow::_handleRuntimeAction(RuntimeCardAction action)
                                         }
                                     }});
     } else if (self) {
-        self->_notify(failure.value_or(runtimeActionNotice(action)));
+        self->_notify(failure.value_or(config::withKeptCopies(runtimeActionNotice(action), kept)));
     }
 }
 
@@ -204,7 +205,7 @@ QCoro::Task<> WorkspaceStatusRow::toggleTelegram(bool enabled) {
         container->invalidate(config::configSnapshotProvider);
     }
     if (self) {
-        self->_notify(QStringLiteral("Telegram 状态已更新") + config::describeKeptCopies(kept));
+        self->_notify(config::withKeptCopies(QStringLiteral("Telegram 状态已更新"), kept));
     }
 }
 
@@ -225,7 +226,7 @@ QCoro::Task<> WorkspaceStatusRow::_toggleWechat(bool enabled) {
         container->invalidate(channels::wechatPluginStatusProvider);
     }
     if (self) {
-        self->_notify(QStringLiteral("微信状态已更新") + config::describeKeptCopies(kept));
+        self->_notify(config::withKeptCopies(QStringLiteral("微信状态已更新"), kept));
     }
 }
 
