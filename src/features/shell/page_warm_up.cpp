@@ -35,8 +35,6 @@ void PageWarmUp::_step() {
         if (!factory || route == currentPath_()) {
             continue;
         }
-        QElapsedTimer timer;
-        timer.start();
         std::unique_ptr<QWidget> page(factory(container_, host_));
         if (page) {
             page->hide();
@@ -48,7 +46,6 @@ void PageWarmUp::_step() {
             page->render(&scratch);
         }
         page.reset();
-        busyNanoseconds_ += timer.nsecsElapsed();
         QTimer::singleShot(kGapMs, this, &PageWarmUp::_step);
         return;
     }

@@ -3,7 +3,6 @@
 #include "app/router/page_table.h"
 #include "core/state/container.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -29,8 +28,6 @@ public:
                std::function<QString()> currentPath, QObject* parent = nullptr);
 
     void start();
-    // The time the pages took, all turns together.
-    qint64 busyMilliseconds() const { return busyNanoseconds_ / 1000000; }
 
 signals:
     void finished();
@@ -43,7 +40,6 @@ private:
     QStringList routes_;
     QPointer<QWidget> host_;
     std::function<QString()> currentPath_;
-    qint64 busyNanoseconds_ = 0;
 };
 
 } // namespace zanthe::shell
