@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_transition.h"
+#include "features/shared/after_first_frame.h"
 #include "features/shell/app_shell_page.h"
 #include "features/updates/presentation/startup_update_prompt.h"
 
@@ -28,8 +29,9 @@ ZantheApp::ZantheApp(state::Container& container, app::PageTable pages, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
     // The shell offers a new application version once per run; watching the
-    // manifest starts the update check.
-    new updates::StartupUpdatePrompt(container_, shell_);
+    // manifest starts the update check, once the first frame is up: the check's
+    // first request sets up TLS (loading its libraries), which held that frame back.
+    shared::afterFirstFrame(shell_, [this] { new updates::StartupUpdatePrompt(container_, shell_); });
 }
 
 void ZantheApp::_applyTheme(app::ThemeMode mode, bool animate) {
