@@ -105,8 +105,9 @@ QCoro::Task<int> backups(CtlInvocation invocation) {
         }
     } else if (action == QLatin1String("restore") && count == 2) {
         const QString path = co_await namedBackup(invocation);
-        co_await service(invocation).restoreConfigBackup(path);
+        const config::KeptCopies kept = co_await service(invocation).restoreConfigBackup(path);
         printOut(QStringLiteral("配置已从备份恢复。"));
+        printKeptCopies(kept);
     } else if (action == QLatin1String("delete") && count == 2) {
         const QString path = co_await namedBackup(invocation);
         co_await service(invocation).deleteConfigBackup(path);

@@ -121,5 +121,15 @@ TEST(ZanthectlBackup, CreateListRestoreDeleteClear) {
     EXPECT_EQ(run.out, "所有备份已清空。\n");
     EXPECT_FALSE(inst.exists("config/backups"));
 
+    // A backup of a runtime configuration nobody can read: restoring it keeps that text
+    // aside again, and says where.
+    inst.write("config/openclaw.json", "{ // JSON5\n}");
+    const QString broken = zanthectl(inst, none, {"backup", "create"}).out.trimmed();
+    run = zanthectl(inst, none, {"backup", "restore", broken});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "配置已从备份恢复。\n");
+    EXPECT_TRUE(run.err.startsWith("openclaw.json 的内容无法识别，原内容已另存为 " + inst.path("config/openclaw.json.invalid-")))
+        << run.err.toStdString();
+
     EXPECT_EQ(zanthectl(inst, none, {"backup", "frobnicate"}).exitCode, 2);
 }

@@ -72,9 +72,9 @@ public:
         co_return entry;
     }
     QCoro::Task<QList<backup::BackupEntry>> listConfigBackups() override { co_return QList<backup::BackupEntry>(backups); }
-    QCoro::Task<> restoreConfigBackup(QString path) override {
+    QCoro::Task<config::KeptCopies> restoreConfigBackup(QString path) override {
         calls << "restore " + path;
-        co_return;
+        co_return {};
     }
     QCoro::Task<> deleteConfigBackup(QString path) override {
         backups.removeIf([&](const backup::BackupEntry& entry) { return entry.path == path; });

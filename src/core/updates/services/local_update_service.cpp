@@ -412,11 +412,11 @@ QCoro::Task<QList<backup::BackupEntry>> LocalUpdateService::listConfigBackups() 
     co_return backup::listConfigBackups(paths);
 }
 
-QCoro::Task<> LocalUpdateService::restoreConfigBackup(QString path) {
+QCoro::Task<config::KeptCopies> LocalUpdateService::restoreConfigBackup(QString path) {
     const project::ProjectPaths paths = co_await context_->resolve();
     backup::restoreConfigBackup(paths, path);
     // openclaw.json follows the restored documents and the installed plug-in.
-    co_await configRepository_->syncRuntimeFiles();
+    co_return co_await configRepository_->syncRuntimeFiles();
 }
 
 QCoro::Task<> LocalUpdateService::deleteConfigBackup(QString path) {

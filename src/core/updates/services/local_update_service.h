@@ -48,7 +48,7 @@ public:
 
     QCoro::Task<backup::BackupEntry> createConfigBackup() override;
     QCoro::Task<QList<backup::BackupEntry>> listConfigBackups() override;
-    QCoro::Task<> restoreConfigBackup(QString path) override;
+    QCoro::Task<config::KeptCopies> restoreConfigBackup(QString path) override;
     QCoro::Task<> deleteConfigBackup(QString path) override;
     QCoro::Task<> clearAllBackups() override;
 

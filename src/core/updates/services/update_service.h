@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/backup/config_backups.h"
+#include "core/config/services/config_repository.h"
 #include "core/updates/models/update_manifest.h"
 
 #include <QList>
@@ -45,8 +46,9 @@ public:
 
     virtual QCoro::Task<backup::BackupEntry> createConfigBackup() = 0;
     virtual QCoro::Task<QList<backup::BackupEntry>> listConfigBackups() = 0;
-    // Restores the documents and regenerates config/openclaw.json from them.
-    virtual QCoro::Task<> restoreConfigBackup(QString path) = 0;
+    // Restores the documents and regenerates config/openclaw.json from them; yields
+    // the copies kept of documents that could not be read (config::withKeptCopies).
+    virtual QCoro::Task<config::KeptCopies> restoreConfigBackup(QString path) = 0;
     virtual QCoro::Task<> deleteConfigBackup(QString path) = 0;
     virtual QCoro::Task<> clearAllBackups() = 0;
 };

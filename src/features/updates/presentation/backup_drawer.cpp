@@ -59,8 +59,9 @@ QCoro::Task<> BackupListPanel::_restore(backup::BackupEntry entry) {
     }
     const std::shared_ptr<UpdateService> service = container_.instance(updateServiceProvider);
     const std::function<void()> onRestored = onRestored_;
+    config::KeptCopies kept;
     try {
-        co_await service->restoreConfigBackup(entry.path);
+        kept = co_await service->restoreConfigBackup(entry.path);
     } catch (const std::exception& error) {
         shared::showTransientNotice(self, QStringLiteral("恢复失败：") + describeError(error));
         co_return;
@@ -68,7 +69,7 @@ QCoro::Task<> BackupListPanel::_restore(backup::BackupEntry entry) {
     if (onRestored) {
         onRestored();
     }
-    shared::showTransientNotice(self, QStringLiteral("配置已从备份恢复。"));
+    shared::showTransientNotice(self, config::withKeptCopies(QStringLiteral("配置已从备份恢复。"), kept));
 }
 
 QCoro::Task<> BackupListPanel::_delete(backup::BackupEntry entry) {
