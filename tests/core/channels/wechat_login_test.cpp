@@ -6,6 +6,7 @@
 #include "support/await.h"
 #include "support/temp_installation.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -130,6 +131,18 @@ TEST_F(WechatLogin, ALoginSwitchesTheChannelOn) {
     EXPECT_EQ(finalEvent(), WechatLoginEvent::connected());
     // Without a user id there is nothing to clean up and no userId key.
     EXPECT_FALSE(readJson("config/state/openclaw-weixin/accounts/b.json").contains("userId"));
+}
+
+TEST_F(WechatLogin, ASuccessSaysWhereAnUnreadableConfigurationWasKept) {
+    installation_.write("config/openclaw.json", "{ // JSON5\n}");
+    ilink_.script["qr1"] = {FakeIlinkService::json(R"({"status":"confirmed","bot_token":"t","ilink_bot_id":"b"})")};
+    start();
+    const WechatLoginEvent event = finalEvent();
+    ASSERT_EQ(event.stage, WechatLoginStage::connected);
+    const QStringList copies = QDir(installation_.path("config")).entryList({"openclaw.json.invalid-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(event.message, "微信已连接成功。openclaw.json 的内容无法识别，原内容已另存为 " +
+                                 installation_.path("config/" + copies.front()) + "。");
 }
 
 TEST_F(WechatLogin, EndingsOfAnAttempt) {

@@ -299,8 +299,9 @@ QCoro::Task<WechatLoginStartResult> LocalWechatPluginService::launchLogin() {
     if (!loginSettings_.baseUrl.isValid() || loginSettings_.baseUrl.isEmpty()) {
         throw UserError(QStringLiteral("微信接入地址未设置或不可用，请检查 ZANTHE_ILINK_BASE_URL。"));
     }
+    config::KeptCopies kept;
     if (!_isEnabled(paths)) {
-        co_await configRepository_->saveWeixinConfig(config::WeixinConfig(true));
+        kept = co_await configRepository_->saveWeixinConfig(config::WeixinConfig(true));
     }
     const QrCode code = co_await _fetchQrCodeWithRetry(_buildWechatHeaders(_readRouteTag(paths)));
     if (!self) {
@@ -310,6 +311,7 @@ QCoro::Task<WechatLoginStartResult> LocalWechatPluginService::launchLogin() {
     attempt->qrcode = code.qrcode;
     attempt->qrUrl = code.qrUrl;
     attempt->startedAt = QDateTime::currentDateTime();
+    attempt->keptCopies = kept;
     activeLogin_ = attempt;
     _emitLoginEvent(WechatLoginEvent::started(code.qrUrl));
     // Not awaited: the loop reports through the login events.
@@ -386,14 +388,16 @@ QCoro::Task<> LocalWechatPluginService::_waitForLogin(project::ProjectPaths path
             }
             if (status.status == QStringLiteral("confirmed")) {
                 if (status.ilinkBotId && status.botToken) {
-                    co_await _persistConnectedAccount(paths, *status.ilinkBotId,
-                                                      status.baseUrl.value_or(loginSettings_.baseUrl.toString()),
-                                                      *status.botToken, status.ilinkUserId.value_or(QString()));
+                    const config::KeptCopies kept = co_await _persistConnectedAccount(
+                        paths, *status.ilinkBotId, status.baseUrl.value_or(loginSettings_.baseUrl.toString()),
+                        *status.botToken, status.ilinkUserId.value_or(QString()));
                     if (!self) {
                         co_return;
                     }
                     _clearActiveLogin(attempt);
-                    _emitLoginEvent(WechatLoginEvent::connected());
+                    WechatLoginEvent connected = WechatLoginEvent::connected();
+                    connected.message = config::withKeptCopies(*connected.message, attempt->keptCopies + kept);
+                    _emitLoginEvent(connected);
                 } else {
                     _clearActiveLogin(attempt);
                     _emitLoginEvent(WechatLoginEvent::failed(kIncomplete));
@@ -485,7 +489,7 @@ void LocalWechatPluginService::_clearStaleAccountsForUserId(const project::Proje
     json::writeJsonDocument(indexFile, idList(kept), json::Access::ownerOnly);
 }
 
-QCoro::Task<> LocalWechatPluginService::_persistConnectedAccount(project::ProjectPaths paths, QString rawAccountId,
+QCoro::Task<config::KeptCopies> LocalWechatPluginService::_persistConnectedAccount(project::ProjectPaths paths, QString rawAccountId,
                                                                  QString baseUrl, QString token, QString userId) {
     const QString accountId = normalizeAccountId(rawAccountId);
     const QString folder = accountsFolder(paths);
@@ -511,7 +515,7 @@ QCoro::Task<> LocalWechatPluginService::_persistConnectedAccount(project::Projec
     if (!userId.trimmed().isEmpty()) {
         _clearStaleAccountsForUserId(paths, accountId, userId.trimmed());
     }
-    co_await configRepository_->syncRuntimeFiles();
+    co_return co_await configRepository_->syncRuntimeFiles();
 }
 
 } // namespace zanthe::channels

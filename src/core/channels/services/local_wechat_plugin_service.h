@@ -83,6 +83,8 @@ private:
         int refreshCount = 1;
         // Set by a "scaned_but_redirect" answer: where this code is polled now.
         std::optional<QUrl> pollBase;
+        // Documents the login's saves could not read and kept aside: told on success.
+        config::KeptCopies keptCopies;
     };
     struct QrCode {
         QString qrcode;
@@ -102,7 +104,7 @@ private:
     QCoro::Task<QrCode> _fetchQrCodeWithRetry(Headers headers);
     QCoro::Task<QrStatus> _pollQrStatus(QUrl base, QString qrcode, Headers headers);
     QCoro::Task<> _waitForLogin(project::ProjectPaths paths, std::shared_ptr<ActiveLogin> attempt);
-    QCoro::Task<> _persistConnectedAccount(project::ProjectPaths paths, QString rawAccountId, QString baseUrl,
+    QCoro::Task<config::KeptCopies> _persistConnectedAccount(project::ProjectPaths paths, QString rawAccountId, QString baseUrl,
                                            QString token, QString userId);
     void _clearActiveLogin(const std::shared_ptr<ActiveLogin>& attempt);
     void _emitLoginEvent(const WechatLoginEvent& event) { events_.publish(event); }
