@@ -68,6 +68,18 @@ QString summaryOf(QList<double> times, int percentile) {
         .arg(times.back(), 0, 'f', 2);
 }
 
+// Waits (at most 3 s) until the host's page warm-up is through, as a user's first
+// click would find it; yields how long that took, or -1 when it was not (--cold).
+QCoro::Task<qint64> waitForWarmPages(zanthe::ui::ZantheApp* root) {
+    QPointer<QWidget> window(root->window());
+    QElapsedTimer warming;
+    warming.start();
+    while (window && !root->shell()->pagesWarm() && warming.elapsed() < 3000) {
+        co_await pause(10);
+    }
+    co_return window && root->shell()->pagesWarm() ? warming.elapsed() : -1;
+}
+
 // Notices the first paint of a widget.
 class PaintWatch : public QObject {
 public:
@@ -201,13 +213,9 @@ QCoro::Task<int> measurePageSwitches(zanthe::ui::ZantheApp* root, int rounds) {
     co_await pause(300);
     // The host warms the pages up after its first frame; a user's first click comes
     // after that (without it, --cold, the first visits show what it saves).
-    QElapsedTimer warming;
-    warming.start();
-    while (window && !root->shell()->pagesWarm() && warming.elapsed() < 3000) {
-        co_await pause(10);
-    }
-    if (root->shell()->pagesWarm()) {
-        std::printf("pages-warm-after-ms %lld\n", static_cast<long long>(warming.elapsed() + 300));
+    const qint64 warmAfter = co_await waitForWarmPages(root);
+    if (warmAfter >= 0) {
+        std::printf("pages-warm-after-ms %lld\n", static_cast<long long>(warmAfter + 300));
     }
     for (int round = 0; round < rounds; ++round) {
         for (const QString& route : zanthe::app::routes::all()) {
@@ -248,11 +256,7 @@ QCoro::Task<int> measureWhileFollowing(zanthe::ui::ZantheApp* root, int seconds)
     namespace routes = zanthe::app::routes;
     QPointer<QWidget> window(root->window());
     auto& router = root->container().read(zanthe::app::appRouterProvider);
-    QElapsedTimer warming;
-    warming.start();
-    while (window && !root->shell()->pagesWarm() && warming.elapsed() < 3000) {
-        co_await pause(10);
-    }
+    co_await waitForWarmPages(root);
     router.go(routes::logs);
     co_await pause(1000);  // the first read is done; from here on the page follows
 

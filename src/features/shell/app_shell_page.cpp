@@ -50,7 +50,7 @@ QWidget* AppShellPage::page() const {
     return surface_->page();
 }
 
-PageWarmUp* AppShellPage::warmUpPages(const QStringList& routes) {
+void AppShellPage::warmUpPages(const QStringList& routes) {
     auto* warmUp = new PageWarmUp(container_, pages_, routes, surface_->pageHost(),
                                   [this] { return currentPath_; }, this);
     connect(warmUp, &PageWarmUp::finished, this, [this, warmUp] {
@@ -59,7 +59,6 @@ PageWarmUp* AppShellPage::warmUpPages(const QStringList& routes) {
         emit pagesWarmed();
     });
     warmUp->start();
-    return warmUp;
 }
 
 void AppShellPage::_show(const QString& location) {

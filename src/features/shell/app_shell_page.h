@@ -9,7 +9,6 @@
 namespace zanthe::shell {
 
 class ContentSurface;
-class PageWarmUp;
 class ShellSidebar;
 
 // The frame around every page: the window background with its two glows, the
@@ -27,7 +26,7 @@ public:
     // Builds and draws the pages of `routes` once, out of sight (not the one on
     // screen), so that a first visit costs what a later one does (see PageWarmUp).
     // The host starts it once the window is up; it belongs to the shell and ends with it.
-    PageWarmUp* warmUpPages(const QStringList& routes);
+    void warmUpPages(const QStringList& routes);
     ShellSidebar* sidebar() const { return sidebar_; }
 
     // Whether the startup update prompt has been handled this run.

@@ -395,9 +395,9 @@ QCoro::Task<> ChannelsPage::_toggleTelegramEnabled(bool value) {
     telegramDirty_ = false;
     _renderTelegram();
     std::optional<QString> failure;
-    QString kept;
+    QString note;  // what a document kept aside leaves to tell, if anything
     try {
-        kept = (co_await switchTelegramChannel(container_.instance(config::configRepositoryProvider), form, value))
+        note = (co_await switchTelegramChannel(container_.instance(config::configRepositoryProvider), form, value))
                    .message;
     } catch (const std::exception& error) {
         failure = describeError(error);
@@ -414,8 +414,8 @@ QCoro::Task<> ChannelsPage::_toggleTelegramEnabled(bool value) {
     }
     container_.invalidate(config::configSnapshotProvider);
     container_.invalidate(telegramConfigProvider);
-    if (!kept.isEmpty()) {
-        _showSnack(kept);
+    if (!note.isEmpty()) {
+        _showSnack(note);
     }
 }
 
